@@ -1,0 +1,173 @@
+#pragma once
+// The display tree. A node has a name, a parent, children in order, a transform (position,
+// scale, rotation), alpha, visibility, an optional clip rectangle and input flags. Children are
+// owned by their parent through shared pointers; a removed node lives on while someone holds it.
+// Nodes are made with std::make_shared (or Node::create) and are used on the event thread only.
+//
+// Events sent to a node travel the path from the stage down to it (capture), at it (target) and
+// back up (bubble, when the event bubbles). The path is taken before the dispatch starts and held
+// with weak handles, so a listener may remove or destroy any node of it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/EventDispatcher.h"
+#include "runtime/Geometry.h"
+
+namespace quintara::runtime {
+
+class Stage;
+class Graphics;
+class DrawContext;
+class RasterCache;
+
+class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
+ public:
+  using Ptr = std::shared_ptr<Node>;
+
+  Node();
+  ~Node() override;
+
+  static Ptr create(std::string name = {});
+
+  // The C++ class name reported by the automation port ("Node", "TextField", "Clip", ...).
+  virtual std::string className() const { return "Node"; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // ----- tree
+  Node* parent() const { return parent_; }
+  // The stage this node is on, or null.
+  Stage* stage() const { return stage_; }
+  bool onStage() const { return stage_ != nullptr; }
+  // Adding a node that has a parent moves it. Returns the child.
+  Ptr addChild(Ptr child);
+  Ptr addChildAt(Ptr child, std::size_t index);
+  // Returns the removed child (null if it was not a child).
+  Ptr removeChild(const Node& child);
+  Ptr removeChildAt(std::size_t index);
+  void removeChildren();
+  // Removes this node from its parent, if any.
+  void removeFromParent();
+  std::size_t numChildren() const { return children_.size(); }
+  const Ptr& childAt(std::size_t index) const { return children_.at(index); }
+  const std::vector<Ptr>& children() const { return children_; }
+  std::optional<std::size_t> childIndex(const Node& child) const;
+  void setChildIndex(const Node& child, std::size_t index);
+  bool contains(const Node& node) const;  // this node or a descendant
+  // The first direct child of that name, or null.
+  Ptr childByName(std::string_view name) const;
+  // A plain path of names below this node ("panel/closeButton"), or null.
+  Ptr findPath(std::string_view path) const;
+  // The first node of that name in depth-first order below this node, or null.
+  Ptr findDescendant(std::string_view name) const;
+  template <class T>
+  std::shared_ptr<T> childAs(std::string_view name) const {
+    return std::dynamic_pointer_cast<T>(childByName(name));
+  }
+
+  // ----- transform and look
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double v);
+  void setY(double v);
+  void setPosition(double x, double y);
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScaleX(double v);
+  void setScaleY(double v);
+  void setScale(double v);
+  double rotation() const { return rotation_; }  // degrees
+  void setRotation(double degrees);
+  double alpha() const { return alpha_; }
+  void setAlpha(double v);
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+  // Visible itself and through all ancestors, and on the stage.
+  bool visibleOnStage() const;
+
+  // A clip rectangle (mask) in local coordinates: nothing of the node or its children shows, or
+  // takes input, outside it.
+  const std::optional<Rect>& clipRect() const { return clipRect_; }
+  void setClipRect(std::optional<Rect> rect);
+
+  // ----- input
+  // Whether the node itself can be the target of pointer events, and whether its children can.
+  bool mouseEnabled() const { return mouseEnabled_; }
+  void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+  bool mouseChildren() const { return mouseChildren_; }
+  void setMouseChildren(bool v) { mouseChildren_ = v; }
+  // Shows a hand cursor over the node in a window.
+  bool buttonMode() const { return buttonMode_; }
+  void setButtonMode(bool v) { buttonMode_ = v; }
+
+  // ----- geometry
+  Matrix localMatrix() const;
+  // Local to stage coordinates (the stage's own transform included).
+  Matrix concatenatedMatrix() const;
+  Point localToGlobal(Point p) const;
+  Point globalToLocal(Point p) const;
+  // Bounds of the node's own drawing in local coordinates (empty when it draws nothing).
+  virtual Rect contentBounds() const;
+  // Bounds of the node and its visible children in the coordinate space of `space` (null: the
+  // stage's); clip rectangles cut them.
+  Rect bounds(const Node* space = nullptr) const;
+  double width() const;
+  double height() const;
+  // Whether a stage point falls on the node's bounds or a descendant's (ignores input flags).
+  bool hitTestPoint(Point stagePoint) const;
+  // The deepest node under a stage point that takes input, honouring visibility, clip
+  // rectangles, mouseEnabled and mouseChildren; a node whose children take no input is the
+  // target for hits on them. Null when nothing takes the point.
+  Ptr hitTarget(Point stagePoint);
+
+  // ----- drawing
+  // The node's vector drawing, made on first use. Changing it invalidates the raster cache.
+  Graphics& graphics();
+  const Graphics* graphicsIfAny() const { return graphics_.get(); }
+  // Draws the node's own content (not its children) in local coordinates. Subclasses with other
+  // content (text, pictures) override it together with contentBounds().
+  virtual void drawContent(DrawContext& context) const;
+  virtual bool hasContent() const;
+  // Marks the node's raster stale; the compositor redraws it before the next frame.
+  void invalidateContent();
+  std::uint64_t contentVersion() const { return contentVersion_; }
+  // The compositor's cache of this node's raster (owned here so it goes with the node).
+  RasterCache* rasterCache() const { return rasterCache_.get(); }
+  void setRasterCache(std::unique_ptr<RasterCache> cache);
+
+  // ----- events
+  bool dispatchEvent(Event& event) override;
+
+ protected:
+  // Called when the node joins or leaves a stage (after the tree is linked, before the
+  // added-to-stage / removed-from-stage events go out).
+  virtual void onStageChanged() {}
+  // Called after a child was added or removed.
+  virtual void onChildrenChanged() {}
+
+ private:
+  friend class Stage;
+  void setStageRecursive(Stage* stage, std::vector<Ptr>& changed);
+  void attach(Ptr child, std::size_t index);
+
+  std::string name_;
+  Node* parent_ = nullptr;
+  Stage* stage_ = nullptr;
+  std::vector<Ptr> children_;
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+  bool visible_ = true;
+  bool mouseEnabled_ = true;
+  bool mouseChildren_ = true;
+  bool buttonMode_ = false;
+  std::optional<Rect> clipRect_;
+  std::unique_ptr<Graphics> graphics_;
+  std::uint64_t contentVersion_ = 1;
+  std::unique_ptr<RasterCache> rasterCache_;
+};
+
+}  // namespace quintara::runtime
