@@ -4,6 +4,7 @@
 // value of another type as absent, so a reader never guesses a conversion.
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +57,11 @@ class Value {
   const ObjectArray* asObjectArray() const;
   const IntArrays* asIntArrays() const;
 
+  // Deep comparison: nested objects compare by content, not by pointer.
   bool operator==(const Value& other) const;
+
+  // A short readable form, e.g. `int 10`, `string "a"`, `object {...}`.
+  std::string debugString() const;
 
  private:
   using Data = std::variant<Null, bool, std::int32_t, std::int64_t, double, std::string, IntArray,
@@ -125,5 +130,9 @@ class TypedObject {
  private:
   std::vector<Entry> entries_;
 };
+
+// For test failure messages (GoogleTest picks these up).
+std::ostream& operator<<(std::ostream& os, const Value& value);
+std::ostream& operator<<(std::ostream& os, const TypedObject& object);
 
 }  // namespace quintara::net
