@@ -35,6 +35,9 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
 
   // The C++ class name reported by the automation port ("Node", "TextField", "Clip", ...).
   virtual std::string className() const { return "Node"; }
+  // Whether a button-like node is enabled; none for nodes that are not buttons. The automation
+  // port reports it as "enabled".
+  virtual std::optional<bool> enabledState() const { return std::nullopt; }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
