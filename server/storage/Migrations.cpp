@@ -1,0 +1,212 @@
+#include "server/storage/Migrations.h"
+
+#include <array>
+#include <string>
+
+#include "server/storage/Database.h"
+#include "server/storage/DatabaseError.h"
+#include "server/storage/Transaction.h"
+
+namespace quintara::server {
+
+namespace {
+
+// Times are milliseconds since the Unix epoch; chips are whole numbers (64-bit).
+constexpr std::string_view kInitialSchema = R"sql(
+-- A player. Guests are found by a hash of their device id (the id itself is a credential and is
+-- never stored); social-network players by their verified user id there.
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY,
+  guest_key BLOB UNIQUE,
+  social_id TEXT UNIQUE,
+  display_name TEXT NOT NULL,
+  user_name TEXT NOT NULL DEFAULT '',
+  avatar TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  account_type INTEGER NOT NULL DEFAULT 2,
+  platform_id TEXT NOT NULL DEFAULT 'AND',
+  provider_id TEXT NOT NULL DEFAULT 'VLS',
+  money TEXT NOT NULL DEFAULT '0',
+  cash TEXT NOT NULL DEFAULT '0',
+  glory INTEGER NOT NULL DEFAULT 0,
+  player_rank INTEGER NOT NULL DEFAULT 0,
+  logo TEXT NOT NULL DEFAULT '',
+  wish_list TEXT NOT NULL DEFAULT '[]',
+  biggest_won INTEGER NOT NULL DEFAULT 0,
+  jackpots INTEGER NOT NULL DEFAULT 0,
+  daily_ticket INTEGER NOT NULL DEFAULT 0,
+  friend_ticket INTEGER NOT NULL DEFAULT 0,
+  current_slots_id INTEGER,
+  created_ms INTEGER NOT NULL,
+  logged_in_ms INTEGER NOT NULL DEFAULT 0,
+  logged_out_ms INTEGER NOT NULL DEFAULT 0,
+  CHECK ((guest_key IS NULL) <> (social_id IS NULL))
+);
+
+-- The chips of a player. Only the Ledger writes here, together with a ledger row.
+CREATE TABLE balances (
+  user_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  chips INTEGER NOT NULL CHECK (chips >= 0)
+);
+
+-- Every chip movement, with its reason; the sum of a player's deltas is the balance.
+CREATE TABLE ledger (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  delta INTEGER NOT NULL,
+  balance_after INTEGER NOT NULL CHECK (balance_after >= 0),
+  reason TEXT NOT NULL,
+  reference TEXT NOT NULL DEFAULT '',
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX ledger_by_user ON ledger(user_id, id);
+
+-- A player's settings and free spins on one machine tier; lines is a JSON int array.
+CREATE TABLE user_slots (
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  slots_id INTEGER NOT NULL CHECK (slots_id BETWEEN 1 AND 3),
+  bet INTEGER NOT NULL,
+  lines TEXT NOT NULL DEFAULT '[]',
+  auto_option TEXT NOT NULL DEFAULT '',
+  auto_value INTEGER NOT NULL DEFAULT 0,
+  free_spins INTEGER NOT NULL DEFAULT 0 CHECK (free_spins >= 0),
+  first_played_ms INTEGER,
+  last_played_ms INTEGER,
+  PRIMARY KEY (user_id, slots_id)
+) WITHOUT ROWID;
+
+-- The progressive jackpot of each tier.
+CREATE TABLE jackpots (
+  slots_id INTEGER PRIMARY KEY CHECK (slots_id BETWEEN 1 AND 3),
+  amount INTEGER NOT NULL CHECK (amount >= 0),
+  updated_ms INTEGER NOT NULL DEFAULT 0
+);
+
+-- A bonus game awarded by a spin: started once, finished (and paid) once.
+CREATE TABLE bonus_games (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  slots_id INTEGER NOT NULL CHECK (slots_id BETWEEN 1 AND 3),
+  game_id TEXT NOT NULL CHECK (game_id IN ('pg', 'qa')),
+  times INTEGER NOT NULL CHECK (times >= 1),
+  bet INTEGER NOT NULL,
+  line_count INTEGER NOT NULL,
+  awarded_ms INTEGER NOT NULL,
+  started_ms INTEGER,
+  finished_ms INTEGER,
+  picked_gifts TEXT,
+  win_chips INTEGER
+);
+CREATE INDEX bonus_games_by_user ON bonus_games(user_id, finished_ms, id);
+
+-- News feed entries: user_id owns the feed, ref_user_id is who the entry is about or from.
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  ref_user_id INTEGER NOT NULL REFERENCES accounts(id),
+  code TEXT NOT NULL CHECK (code IN ('WJ', 'S5', 'FP', 'OM', 'AF', 'AB', 'SG')),
+  data TEXT NOT NULL DEFAULT '{}',
+  created_ms INTEGER NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  gift_chips INTEGER NOT NULL DEFAULT 0 CHECK (gift_chips >= 0),
+  accepted_ms INTEGER
+);
+CREATE INDEX messages_by_user ON messages(user_id, deleted, created_ms);
+
+-- One chip gift per sender, receiver and UTC day (days since the epoch).
+CREATE TABLE gift_sends (
+  sender_id INTEGER NOT NULL REFERENCES accounts(id),
+  receiver_id INTEGER NOT NULL REFERENCES accounts(id),
+  day INTEGER NOT NULL,
+  message_id INTEGER REFERENCES messages(id),
+  created_ms INTEGER NOT NULL,
+  PRIMARY KEY (sender_id, receiver_id, day)
+) WITHOUT ROWID;
+
+-- Who follows whom; a player's buddies are the players they follow.
+CREATE TABLE follows (
+  follower_id INTEGER NOT NULL REFERENCES accounts(id),
+  followee_id INTEGER NOT NULL REFERENCES accounts(id),
+  created_ms INTEGER NOT NULL,
+  PRIMARY KEY (follower_id, followee_id),
+  CHECK (follower_id <> followee_id)
+) WITHOUT ROWID;
+CREATE INDEX follows_by_followee ON follows(followee_id, follower_id);
+
+-- The chip store.
+CREATE TABLE products (
+  p_id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  pic_list TEXT NOT NULL DEFAULT '',
+  price REAL NOT NULL CHECK (price > 0),
+  symbol TEXT NOT NULL DEFAULT '$',
+  currency_code TEXT NOT NULL DEFAULT 'USD',
+  chips INTEGER NOT NULL CHECK (chips > 0),
+  sort_order INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO products (p_id, name, pic_list, price, symbol, currency_code, chips, sort_order) VALUES
+  ('qx.chips.50k', '50,000 Chips', 'chips1', 0.99, '$', 'USD', 50000, 1),
+  ('qx.chips.300k', '300,000 Chips', 'chips2', 4.99, '$', 'USD', 300000, 2),
+  ('qx.chips.700k', '700,000 Chips', 'chips3', 9.99, '$', 'USD', 700000, 3),
+  ('qx.chips.1600k', '1,600,000 Chips', 'chips4', 19.99, '$', 'USD', 1600000, 4),
+  ('qx.chips.5m', '5,000,000 Chips', 'chips5', 49.99, '$', 'USD', 5000000, 5);
+
+-- Store orders credited, by the billing order id: an order is credited at most once.
+CREATE TABLE purchases (
+  order_id TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  notification_id TEXT NOT NULL,
+  product_id TEXT NOT NULL,
+  chips INTEGER NOT NULL CHECK (chips >= 0),
+  purchase_time_ms INTEGER NOT NULL,
+  credited_ms INTEGER NOT NULL
+);
+CREATE INDEX purchases_by_user ON purchases(user_id);
+)sql";
+
+constexpr std::array kMigrations{
+    Migration{1, "initial schema", kInitialSchema},
+};
+
+}  // namespace
+
+std::span<const Migration> migrations() {
+  return kMigrations;
+}
+
+int latestSchemaVersion() {
+  return kMigrations.back().version;
+}
+
+int schemaVersion(Database& db) {
+  auto q = db.query("PRAGMA user_version");
+  return q.next() ? q.int32(0) : 0;
+}
+
+int migrate(Database& db) {
+  const int current = schemaVersion(db);
+  if (current > latestSchemaVersion()) {
+    throw DatabaseError(0, "database " + db.file().string() + " has schema version " +
+                               std::to_string(current) + ", newer than this server's " +
+                               std::to_string(latestSchemaVersion()));
+  }
+  int applied = 0;
+  for (const Migration& migration : kMigrations) {
+    if (migration.version <= current) {
+      continue;
+    }
+    Transaction transaction(db);
+    try {
+      db.executeScript(std::string(migration.sql));
+      db.executeScript("PRAGMA user_version = " + std::to_string(migration.version));
+    } catch (const DatabaseError& e) {
+      throw DatabaseError(e.code(), "migration " + std::to_string(migration.version) + " (" +
+                                        std::string(migration.name) + "): " + e.what());
+    }
+    transaction.commit();
+    ++applied;
+  }
+  return applied;
+}
+
+}  // namespace quintara::server

@@ -1,0 +1,138 @@
+#include "server/storage/Ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <random>
+
+#include "server/storage/AccountStore.h"
+#include "server/storage/Database.h"
+#include "server/storage/Migrations.h"
+#include "server/storage/Transaction.h"
+#include "tests/server/support/TempDir.h"
+
+namespace quintara::server {
+namespace {
+
+constexpr std::int64_t kNow = 1'700'000'000'000;
+
+std::int64_t newGuest(Database& db, std::string_view device, std::int64_t chips) {
+  return AccountStore(db)
+      .findOrCreateGuest(device, NewAccount{.displayName = "Guest"}, chips, kNow)
+      .account.id;
+}
+
+std::int64_t ledgerRows(Database& db) {
+  auto q = db.query("SELECT COUNT(*) FROM ledger");
+  q.next();
+  return q.int64(0);
+}
+
+class LedgerTest : public ::testing::Test {
+ protected:
+  LedgerTest() : db_(":memory:") {
+    migrate(db_);
+    alice_ = newGuest(db_, "alice-device", 1000);
+  }
+
+  Database db_;
+  std::int64_t alice_ = 0;
+};
+
+TEST_F(LedgerTest, AMovementChangesTheBalanceAndIsRecorded) {
+  Ledger ledger(db_);
+  EXPECT_EQ(ledger.move(alice_, -300, "spin.bet", "tier 1", kNow), 700);
+  EXPECT_EQ(ledger.move(alice_, 50, "spin.win", "", kNow + 1), 750);
+  EXPECT_EQ(ledger.balance(alice_), 750);
+  const auto history = ledger.history(alice_, 10);
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[0].delta, 50);
+  EXPECT_EQ(history[0].balanceAfter, 750);
+  EXPECT_EQ(history[0].reason, "spin.win");
+  EXPECT_EQ(history[1].reference, "tier 1");
+  EXPECT_EQ(history[2].reason, ledger_reason::kStartingChips);
+  EXPECT_EQ(history[2].delta, 1000);
+  EXPECT_TRUE(ledger.audit().empty());
+}
+
+TEST_F(LedgerTest, AFailureLaterInTheRequestUndoesBalanceAndRowTogether) {
+  const std::int64_t rows = ledgerRows(db_);
+  try {
+    Transaction request(db_);
+    Ledger(db_).move(alice_, -400, "spin.bet", "", kNow);
+    throw std::runtime_error("the handler fails after the debit");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Ledger(db_).balance(alice_), 1000);
+  EXPECT_EQ(ledgerRows(db_), rows);
+}
+
+TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
+  Ledger ledger(db_);
+  ledger.move(alice_, std::numeric_limits<std::int64_t>::max() - 1000, "test.fill", "", kNow);
+  const std::int64_t before = ledger.balance(alice_);
+  const std::int64_t rows = ledgerRows(db_);
+
+  EXPECT_THROW(ledger.move(alice_, -before - 1, "spin.bet", "", kNow), InsufficientChips);
+  EXPECT_THROW(ledger.move(alice_, 1, "spin.win", "", kNow), std::overflow_error);
+  EXPECT_THROW(ledger.move(alice_, 1, "", "", kNow), std::invalid_argument);
+  EXPECT_THROW(ledger.move(alice_ + 1000, 1, "spin.win", "", kNow), std::out_of_range);
+  EXPECT_EQ(ledger.move(alice_, 0, "spin.win", "", kNow), before);
+
+  EXPECT_EQ(ledger.balance(alice_), before);
+  EXPECT_EQ(ledgerRows(db_), rows);
+}
+
+TEST_F(LedgerTest, AuditFindsABalanceChangedBehindTheLedger) {
+  const std::int64_t bob = newGuest(db_, "bob-device", 10);
+  db_.execute("UPDATE balances SET chips = chips + 1 WHERE user_id = ?1", bob);
+  EXPECT_EQ(Ledger(db_).audit(), std::vector<std::int64_t>{bob});
+}
+
+TEST(LedgerPersistence, ChipsAreConservedAcrossCloseAndReopen) {
+  testing::TempDir dir;
+  const auto file = dir / "ledger.db";
+  std::vector<std::int64_t> players;
+  std::map<std::int64_t, std::int64_t> balances;
+  constexpr std::int64_t kStart = 5000;
+  {
+    Database db(file);
+    migrate(db);
+    for (int i = 0; i < 5; ++i) {
+      players.push_back(newGuest(db, "device-" + std::to_string(i), kStart));
+    }
+    // Transfers between players, each one request: some are refused half-way (the debit went
+    // through, the credit target is missing), and must leave no trace.
+    std::mt19937 random(7);
+    Ledger ledger(db);
+    for (int i = 0; i < 500; ++i) {
+      const std::int64_t from = players[random() % players.size()];
+      const bool broken = random() % 5 == 0;
+      const std::int64_t to = broken ? -1 : players[random() % players.size()];
+      const std::int64_t amount = random() % 3000;
+      try {
+        Transaction request(db);
+        ledger.move(from, -amount, "test.send", "", kNow + i);
+        ledger.move(to, amount, "test.receive", "", kNow + i);
+        request.commit();
+      } catch (const std::exception&) {
+      }
+    }
+    for (const std::int64_t p : players) {
+      balances[p] = ledger.balance(p);
+    }
+    EXPECT_EQ(ledger.totalChips(), kStart * 5);
+  }
+  Database db(file);
+  EXPECT_EQ(migrate(db), 0);
+  Ledger ledger(db);
+  for (const std::int64_t p : players) {
+    EXPECT_EQ(ledger.balance(p), balances[p]) << "player " << p;
+  }
+  EXPECT_EQ(ledger.totalChips(), kStart * 5);
+  EXPECT_TRUE(ledger.audit().empty());
+}
+
+}  // namespace
+}  // namespace quintara::server
