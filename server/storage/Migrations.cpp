@@ -164,8 +164,16 @@ CREATE TABLE purchases (
 CREATE INDEX purchases_by_user ON purchases(user_id);
 )sql";
 
+// The jackpot pool grows by fractions of a chip (a share of each bet); the part below a whole
+// chip is kept in ten-thousandths of a chip so that small bets still feed it.
+constexpr std::string_view kJackpotFraction = R"sql(
+ALTER TABLE jackpots ADD COLUMN fraction INTEGER NOT NULL DEFAULT 0
+  CHECK (fraction BETWEEN 0 AND 9999);
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "initial schema", kInitialSchema},
+    Migration{2, "jackpot fraction", kJackpotFraction},
 };
 
 }  // namespace
