@@ -1,0 +1,294 @@
+#include "net/Session.h"
+
+#include <algorithm>
+
+#include "net/Codec.h"
+
+namespace quintara::net {
+
+namespace {
+// Messages of the session, decoded or failed with a reason.
+template <class T>
+bool decodeInto(const auto& in, T& out, std::string& error) {
+  auto decoded = codec::decode(in, &error);
+  if (!decoded) return false;
+  out = std::move(*decoded);
+  return true;
+}
+}  // namespace
+
+Session::Session(Output& output, std::string clientVersion)
+    : output_(output), clientVersion_(std::move(clientVersion)) {}
+
+// The frames a client accepts once connected, indexed by the Frame's body case. A body without
+// a handler here (client-to-server bodies, a second HandshakeResult, no body) breaks the
+// connection.
+const std::vector<Session::Handler>& Session::handlers() {
+  static const std::vector<Handler> table = [] {
+    std::vector<Handler> t(wire::Frame::kBuddyUpdate + 1, nullptr);
+    t[wire::Frame::kLoginResult] = &Session::onLoginResult;
+    t[wire::Frame::kRoomJoinResult] = &Session::onRoomJoinResult;
+    t[wire::Frame::kRoomCreateError] = &Session::onRoomCreateError;
+    t[wire::Frame::kUserVariablesUpdate] = &Session::onUserVariablesUpdate;
+    t[wire::Frame::kExtensionResponse] = &Session::onExtensionResponse;
+    t[wire::Frame::kBuddyListInit] = &Session::onBuddyListInit;
+    t[wire::Frame::kBuddyUpdate] = &Session::onBuddyUpdate;
+    return t;
+  }();
+  return table;
+}
+
+void Session::begin(std::int64_t nowMicros) {
+  forgetConnection();
+  state_ = ConnectionState::Connecting;
+  deadline_ = nowMicros + kHandshakeTimeoutMicros;
+}
+
+void Session::forgetConnection() {
+  decoder_.reset();
+  ownUser_.reset();
+  lastJoinedRoom_.reset();
+  joinedRooms_.clear();
+  buddies_.clear();
+}
+
+void Session::transportConnected() {
+  if (state_ != ConnectionState::Connecting) return;
+  state_ = ConnectionState::Handshaking;
+  wire::Frame frame;
+  auto* handshake = frame.mutable_handshake();
+  handshake->set_protocol(kProtocolVersion);
+  handshake->set_client_version(clientVersion_);
+  send(frame);
+}
+
+void Session::transportData(const char* data, std::size_t size) {
+  if (state_ != ConnectionState::Handshaking && state_ != ConnectionState::Connected) return;
+  decoder_.append(data, size);
+  wire::Frame frame;
+  while (state_ != ConnectionState::Disconnected) {
+    const auto result = decoder_.next(frame);
+    if (result == FrameDecoder::Result::NeedMore) return;
+    if (result == FrameDecoder::Result::Error) return fail("protocol error: " + decoder_.error());
+    handleFrame(frame);
+  }
+}
+
+void Session::transportError(const std::string& reason) { fail(reason); }
+
+void Session::tick(std::int64_t nowMicros) {
+  if ((state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) &&
+      nowMicros >= deadline_) {
+    fail("no handshake answer within 10 s");
+  }
+}
+
+void Session::disconnect() {
+  if (state_ == ConnectionState::Disconnected) return;
+  state_ = ConnectionState::Disconnected;
+  output_.closeTransport();
+}
+
+std::optional<std::int64_t> Session::deadline() const {
+  if (state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) {
+    return deadline_;
+  }
+  return std::nullopt;
+}
+
+void Session::fail(const std::string& reason) {
+  const ConnectionState was = state_;
+  if (was == ConnectionState::Disconnected) return;
+  state_ = ConnectionState::Disconnected;
+  output_.closeTransport();
+  if (was == ConnectionState::Connected) {
+    output_.notify(ConnectionLost{reason});
+  } else {
+    output_.notify(ConnectionResult{false, reason});
+  }
+}
+
+bool Session::send(const wire::Frame& frame) {
+  std::string bytes;
+  if (!appendFrame(bytes, frame)) return false;
+  output_.sendBytes(std::move(bytes));
+  return true;
+}
+
+void Session::handleFrame(const wire::Frame& frame) {
+  const auto body = static_cast<std::size_t>(frame.body_case());
+  if (state_ == ConnectionState::Handshaking) {
+    if (frame.body_case() != wire::Frame::kHandshakeResult) {
+      return fail("protocol error: unexpected frame before the handshake answer");
+    }
+    return onHandshakeResult(frame);
+  }
+  const auto& table = handlers();
+  const Handler handler = body < table.size() ? table[body] : nullptr;
+  if (!handler) return fail("protocol error: unexpected frame (body " + std::to_string(body) + ")");
+  (this->*handler)(frame);
+}
+
+void Session::onHandshakeResult(const wire::Frame& frame) {
+  const auto& result = frame.handshake_result();
+  if (!result.success()) {
+    return fail(result.error_message().empty() ? "handshake refused" : result.error_message());
+  }
+  state_ = ConnectionState::Connected;
+  output_.notify(ConnectionResult{true, {}});
+}
+
+void Session::onLoginResult(const wire::Frame& frame) {
+  const auto& result = frame.login_result();
+  if (!result.success()) {
+    output_.notify(LoginFailed{result.error_message()});
+    return;
+  }
+  LoginSucceeded event;
+  std::string error;
+  if (!decodeInto(result.user(), event.user, error) || !decodeInto(result.data(), event.data, error)) {
+    return fail("protocol error: " + error);
+  }
+  ownUser_ = event.user;
+  output_.notify(std::move(event));
+}
+
+void Session::onRoomJoinResult(const wire::Frame& frame) {
+  const auto& result = frame.room_join_result();
+  if (!result.success()) {
+    output_.notify(RoomJoinFailed{result.error_message()});
+    return;
+  }
+  Room room{result.room().id(), result.room().name()};
+  auto it = std::find_if(joinedRooms_.begin(), joinedRooms_.end(),
+                         [&](const Room& r) { return r.id == room.id; });
+  if (it != joinedRooms_.end()) joinedRooms_.erase(it);
+  joinedRooms_.push_back(room);
+  lastJoinedRoom_ = room;
+  output_.notify(RoomJoined{std::move(room)});
+}
+
+void Session::onRoomCreateError(const wire::Frame& frame) {
+  output_.notify(RoomCreationFailed{frame.room_create_error().error_message()});
+}
+
+void Session::onUserVariablesUpdate(const wire::Frame& frame) {
+  const auto& update = frame.user_variables_update();
+  UserVariablesUpdated event;
+  std::string error;
+  if (!decodeInto(update.user(), event.user, error)) return fail("protocol error: " + error);
+  event.changed.assign(update.changed().begin(), update.changed().end());
+  event.isOwnUser = ownUser_ && ownUser_->id == event.user.id;
+  if (event.isOwnUser) {
+    for (auto& variable : event.user.variables) setVariable(ownUser_->variables, variable);
+    event.user = *ownUser_;
+  }
+  output_.notify(std::move(event));
+}
+
+void Session::onExtensionResponse(const wire::Frame& frame) {
+  const auto& response = frame.extension_response();
+  ExtensionResponse event;
+  event.command = response.command();
+  std::string error;
+  if (!decodeInto(response.params(), event.params, error)) return fail("protocol error: " + error);
+  output_.notify(std::move(event));
+}
+
+void Session::onBuddyListInit(const wire::Frame& frame) {
+  std::vector<Buddy> buddies;
+  buddies.reserve(static_cast<std::size_t>(frame.buddy_list_init().buddies_size()));
+  std::string error;
+  for (const auto& in : frame.buddy_list_init().buddies()) {
+    Buddy buddy;
+    if (!decodeInto(in, buddy, error)) return fail("protocol error: " + error);
+    buddies.push_back(std::move(buddy));
+  }
+  buddies_ = buddies;
+  output_.notify(BuddyListInitialized{std::move(buddies)});
+}
+
+void Session::onBuddyUpdate(const wire::Frame& frame) {
+  const auto& update = frame.buddy_update();
+  Buddy sent;
+  std::string error;
+  if (!decodeInto(update.buddy(), sent, error)) return fail("protocol error: " + error);
+  auto it = std::find_if(buddies_.begin(), buddies_.end(),
+                         [&](const Buddy& b) { return b.name == sent.name; });
+  if (update.removed()) {
+    Buddy last = it != buddies_.end() ? std::move(*it) : std::move(sent);
+    if (it != buddies_.end()) buddies_.erase(it);
+    output_.notify(BuddyUpdated{std::move(last), BuddyChange::Removed, {}});
+    return;
+  }
+  if (it == buddies_.end()) {
+    buddies_.push_back(sent);
+    output_.notify(BuddyUpdated{std::move(sent), BuddyChange::Added, {}});
+    return;
+  }
+  if (it->online != sent.online) {
+    it->online = sent.online;
+    output_.notify(BuddyUpdated{*it, BuddyChange::OnlineState, {}});
+  }
+  std::vector<std::string> changed;
+  for (auto& variable : sent.variables) {
+    std::string name = variable.name;
+    if (setVariable(it->variables, std::move(variable))) changed.push_back(std::move(name));
+  }
+  if (!changed.empty()) output_.notify(BuddyUpdated{*it, BuddyChange::Variables, std::move(changed)});
+}
+
+bool Session::login(const std::string& zone, const std::string& userName,
+                    const std::string& password, const TypedObject& params) {
+  if (!isConnected()) return false;
+  wire::Frame frame;
+  auto* request = frame.mutable_login_request();
+  request->set_zone(zone);
+  request->set_user_name(userName);
+  request->set_password(password);
+  codec::encode(params, request->mutable_params());
+  return send(frame);
+}
+
+bool Session::joinRoom(const std::string& roomName) {
+  if (!isConnected()) return false;
+  wire::Frame frame;
+  frame.mutable_join_room_request()->set_room_name(roomName);
+  return send(frame);
+}
+
+bool Session::leaveRoom(std::int32_t roomId) {
+  if (!isConnected()) return false;
+  wire::Frame frame;
+  frame.mutable_leave_room_request()->set_room_id(roomId);
+  if (!send(frame)) return false;
+  std::erase_if(joinedRooms_, [&](const Room& r) { return r.id == roomId; });
+  if (lastJoinedRoom_ && lastJoinedRoom_->id == roomId) {
+    if (joinedRooms_.empty()) {
+      lastJoinedRoom_.reset();
+    } else {
+      lastJoinedRoom_ = joinedRooms_.back();
+    }
+  }
+  return true;
+}
+
+bool Session::sendExtensionRequest(const std::string& command, const TypedObject& params,
+                                   std::optional<std::int32_t> roomId) {
+  if (!isConnected()) return false;
+  wire::Frame frame;
+  auto* request = frame.mutable_extension_request();
+  request->set_command(command);
+  codec::encode(params, request->mutable_params());
+  if (roomId) request->set_room_id(*roomId);
+  return send(frame);
+}
+
+const Buddy* Session::findBuddy(std::string_view name) const {
+  for (const auto& b : buddies_) {
+    if (b.name == name) return &b;
+  }
+  return nullptr;
+}
+
+}  // namespace quintara::net

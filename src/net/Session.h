@@ -1,0 +1,98 @@
+#pragma once
+// Session layer of the game-server client (protocol.md "Session"): the handshake and its 10 s
+// bound, the frames of the connected state, and what the client keeps of the server's state
+// (own user, joined rooms, buddy list). It does no I/O: bytes come in through transport*(),
+// and it hands bytes to send, the order to close, and notifications to its Output. That makes
+// it usable over any transport and testable without sockets. Not thread-safe; one thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/ConnectionState.h"
+#include "net/Entities.h"
+#include "net/Framing.h"
+#include "net/Notifications.h"
+#include "net/TypedObject.h"
+
+namespace quintara::net {
+
+inline constexpr const char* kProtocolVersion = "quintara/1";
+inline constexpr std::int64_t kHandshakeTimeoutMicros = 10'000'000;  // 10 s
+
+class Session {
+ public:
+  struct Output {
+    virtual ~Output() = default;
+    virtual void sendBytes(std::string bytes) = 0;
+    virtual void closeTransport() = 0;
+    virtual void notify(Notification n) = 0;
+  };
+
+  Session(Output& output, std::string clientVersion);
+
+  // A connect started at `nowMicros`: forgets the previous connection's state; the handshake
+  // must succeed before nowMicros + 10 s.
+  void begin(std::int64_t nowMicros);
+  // The TCP connection is up: sends the Handshake.
+  void transportConnected();
+  void transportData(const char* data, std::size_t size);
+  void transportError(const std::string& reason);
+  // Checks the handshake deadline.
+  void tick(std::int64_t nowMicros);
+  // Ends the connection silently (no notification), closing the transport.
+  void disconnect();
+
+  // Requests. Each returns false and sends nothing unless connected (handshake done).
+  bool login(const std::string& zone, const std::string& userName, const std::string& password,
+             const TypedObject& params);
+  bool joinRoom(const std::string& roomName);
+  bool leaveRoom(std::int32_t roomId);
+  bool sendExtensionRequest(const std::string& command, const TypedObject& params,
+                            std::optional<std::int32_t> roomId);
+
+  ConnectionState state() const { return state_; }
+  bool isConnected() const { return state_ == ConnectionState::Connected; }
+  // The handshake deadline while connecting, in the clock's microseconds.
+  std::optional<std::int64_t> deadline() const;
+
+  const std::optional<User>& ownUser() const { return ownUser_; }
+  const std::optional<Room>& lastJoinedRoom() const { return lastJoinedRoom_; }
+  const std::vector<Room>& joinedRooms() const { return joinedRooms_; }
+  const std::vector<Buddy>& buddies() const { return buddies_; }
+  const Buddy* findBuddy(std::string_view name) const;
+
+ private:
+  using Handler = void (Session::*)(const wire::Frame&);
+  static const std::vector<Handler>& handlers();
+
+  void handleFrame(const wire::Frame& frame);
+  void onHandshakeResult(const wire::Frame& frame);
+  void onLoginResult(const wire::Frame& frame);
+  void onRoomJoinResult(const wire::Frame& frame);
+  void onRoomCreateError(const wire::Frame& frame);
+  void onUserVariablesUpdate(const wire::Frame& frame);
+  void onExtensionResponse(const wire::Frame& frame);
+  void onBuddyListInit(const wire::Frame& frame);
+  void onBuddyUpdate(const wire::Frame& frame);
+
+  bool send(const wire::Frame& frame);
+  // The connection is over: one ConnectionResult failure before the handshake succeeded, one
+  // ConnectionLost after; the transport is closed. Does nothing once disconnected.
+  void fail(const std::string& reason);
+  void forgetConnection();
+
+  Output& output_;
+  std::string clientVersion_;
+  ConnectionState state_ = ConnectionState::Disconnected;
+  std::int64_t deadline_ = 0;
+  FrameDecoder decoder_;
+  std::optional<User> ownUser_;
+  std::optional<Room> lastJoinedRoom_;
+  std::vector<Room> joinedRooms_;
+  std::vector<Buddy> buddies_;
+};
+
+}  // namespace quintara::net
