@@ -1,0 +1,56 @@
+#include "runtime/DebugOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quintara::runtime {
+
+DebugOutput::DebugOutput(std::size_t keep)
+    : keep_(std::max<std::size_t>(keep, 1)), sink_(writeToStderr) {}
+
+void DebugOutput::writeToStderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void DebugOutput::write(std::string_view text) {
+  if (text.empty()) {
+    writeLine(text);
+    return;
+  }
+  while (!text.empty()) {
+    const auto brk = text.find('\n');
+    if (brk == std::string_view::npos) {
+      writeLine(text);
+      break;
+    }
+    writeLine(text.substr(0, brk));
+    text.remove_prefix(brk + 1);
+  }
+}
+
+void DebugOutput::writeLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  if (lines_.size() == keep_) {
+    lines_.pop_front();
+  }
+  lines_.emplace_back(line);
+  if (sink_) {
+    sink_(line);
+  }
+}
+
+bool DebugOutput::contains(std::string_view text) const {
+  return count(text) > 0;
+}
+
+std::size_t DebugOutput::count(std::string_view text) const {
+  return static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(),
+                    [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+}  // namespace quintara::runtime
