@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "server/http/JpegEncoder.h"
+#include "server/social/ProfileRules.h"
 
 namespace quintara::server {
-
-inline constexpr int kStockAvatarCount = 6;
 
 // Stock avatar `n` (1..kStockAvatarCount) as a square of `size` pixels. Throws
 // std::out_of_range for another n.

@@ -1,0 +1,28 @@
+#pragma once
+// The social, profile and store commands of the game: the news feed and its gifts, follows,
+// profiles, profile changes, the store's products and "refreshProfile". Registered once at
+// start-up; the handlers run on the game thread like every handler.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quintara::server {
+
+class CommandRegistry;
+
+struct SocialSettings {
+  // Chips of one gift between players.
+  std::int64_t giftChips = 5000;
+  // "http://host:port" bases on which players' clients reach the stock avatars and the
+  // social-network pictures; an avatar must be an address on one of them.
+  std::vector<std::string> pictureServers;
+  // The newest entries of a feed that "getMessages" returns.
+  int feedLimit = 100;
+};
+
+// Adds "getMessages", "deleteMessage", "sendGift", "acceptGift", "addFriend", "removeFriend",
+// "getProfile", "changeProfile", "getStore" and "refreshProfile".
+void registerSocialCommands(CommandRegistry& registry, SocialSettings settings);
+
+}  // namespace quintara::server
