@@ -8,11 +8,13 @@ namespace {
 
 void encodeInts(const IntArray& values, wire::IntArray* out) {
   out->mutable_values()->Reserve(static_cast<int>(values.size()));
-  for (auto v : values) out->add_values(v);
+  for (auto v : values)
+    out->add_values(v);
 }
 
 void setError(std::string* error, const std::string& path, const char* what) {
-  if (error) *error = "malformed value at \"" + path + "\": " + what;
+  if (error)
+    *error = "malformed value at \"" + path + "\": " + what;
 }
 
 std::string childPath(const std::string& path, const std::string& key) {
@@ -23,7 +25,9 @@ std::string indexPath(const std::string& path, int index) {
   return path + "[" + std::to_string(index) + "]";
 }
 
-IntArray decodeInts(const wire::IntArray& in) { return IntArray(in.values().begin(), in.values().end()); }
+IntArray decodeInts(const wire::IntArray& in) {
+  return IntArray(in.values().begin(), in.values().end());
+}
 
 std::optional<TypedObject> decodeObject(const wire::TypedObject& in, const std::string& path,
                                         std::string* error);
@@ -55,7 +59,8 @@ std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
       return Value::ofIntArray(decodeInts(in.int_array()));
     case K::kObject: {
       auto object = decodeObject(in.object(), path, error);
-      if (!object) return std::nullopt;
+      if (!object)
+        return std::nullopt;
       return Value::ofObject(std::move(*object));
     }
     case K::kObjectArray: {
@@ -63,7 +68,8 @@ std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
       objects.reserve(static_cast<std::size_t>(in.object_array().objects_size()));
       for (int i = 0; i < in.object_array().objects_size(); ++i) {
         auto object = decodeObject(in.object_array().objects(i), indexPath(path, i), error);
-        if (!object) return std::nullopt;
+        if (!object)
+          return std::nullopt;
         objects.push_back(std::move(*object));
       }
       return Value::ofObjectArray(std::move(objects));
@@ -71,7 +77,8 @@ std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
     case K::kIntArrays: {
       IntArrays arrays;
       arrays.reserve(static_cast<std::size_t>(in.int_arrays().arrays_size()));
-      for (const auto& a : in.int_arrays().arrays()) arrays.push_back(decodeInts(a));
+      for (const auto& a : in.int_arrays().arrays())
+        arrays.push_back(decodeInts(a));
       return Value::ofIntArrays(std::move(arrays));
     }
   }
@@ -86,7 +93,8 @@ std::optional<TypedObject> decodeObject(const wire::TypedObject& in, const std::
   constexpr int kLinearLimit = 16;
   std::unordered_set<std::string_view> seen;
   const bool useSet = in.entries_size() > kLinearLimit;
-  if (useSet) seen.reserve(static_cast<std::size_t>(in.entries_size()));
+  if (useSet)
+    seen.reserve(static_cast<std::size_t>(in.entries_size()));
   for (const auto& entry : in.entries()) {
     const std::string here = childPath(path, entry.key());
     const bool repeated = useSet ? !seen.insert(entry.key()).second : out.contains(entry.key());
@@ -99,19 +107,21 @@ std::optional<TypedObject> decodeObject(const wire::TypedObject& in, const std::
       return std::nullopt;
     }
     auto value = decodeValue(entry.value(), here, error);
-    if (!value) return std::nullopt;
+    if (!value)
+      return std::nullopt;
     out.put(entry.key(), std::move(*value));
   }
   return out;
 }
 
-bool decodeVariables(const google::protobuf::RepeatedPtrField<wire::Variable>& in,
-                     Variables& out, const std::string& path, std::string* error) {
+bool decodeVariables(const google::protobuf::RepeatedPtrField<wire::Variable>& in, Variables& out,
+                     const std::string& path, std::string* error) {
   out.reserve(static_cast<std::size_t>(in.size()));
   for (const auto& v : in) {
     auto variable = decode(v, error);
     if (!variable) {
-      if (error) *error += " (in " + path + ")";
+      if (error)
+        *error += " (in " + path + ")";
       return false;
     }
     out.push_back(std::move(*variable));
@@ -150,12 +160,14 @@ void encode(const Value& value, wire::Value* out) {
       break;
     case T::ObjectArray: {
       auto* array = out->mutable_object_array();
-      for (const auto& object : *value.asObjectArray()) encode(object, array->add_objects());
+      for (const auto& object : *value.asObjectArray())
+        encode(object, array->add_objects());
       break;
     }
     case T::IntArrays: {
       auto* arrays = out->mutable_int_arrays();
-      for (const auto& ints : *value.asIntArrays()) encodeInts(ints, arrays->add_arrays());
+      for (const auto& ints : *value.asIntArrays())
+        encodeInts(ints, arrays->add_arrays());
       break;
     }
   }
@@ -178,7 +190,8 @@ void encode(const Variable& variable, wire::Variable* out) {
 void encode(const User& user, wire::User* out) {
   out->set_id(user.id);
   out->set_name(user.name);
-  for (const auto& v : user.variables) encode(v, out->add_variables());
+  for (const auto& v : user.variables)
+    encode(v, out->add_variables());
 }
 
 void encode(const Room& room, wire::Room* out) {
@@ -189,7 +202,8 @@ void encode(const Room& room, wire::Room* out) {
 void encode(const Buddy& buddy, wire::Buddy* out) {
   out->set_name(buddy.name);
   out->set_online(buddy.online);
-  for (const auto& v : buddy.variables) encode(v, out->add_variables());
+  for (const auto& v : buddy.variables)
+    encode(v, out->add_variables());
 }
 
 wire::Value toWire(const Value& value) {
@@ -218,7 +232,8 @@ std::optional<Variable> decode(const wire::Variable& in, std::string* error) {
     return std::nullopt;
   }
   auto value = decodeValue(in.value(), in.name(), error);
-  if (!value) return std::nullopt;
+  if (!value)
+    return std::nullopt;
   return Variable{in.name(), std::move(*value)};
 }
 

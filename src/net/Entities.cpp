@@ -6,7 +6,8 @@ namespace quintara::net {
 
 const Value* findVariable(const Variables& variables, std::string_view name) {
   for (const auto& v : variables) {
-    if (v.name == name) return &v.value;
+    if (v.name == name)
+      return &v.value;
   }
   return nullptr;
 }
@@ -18,7 +19,8 @@ bool setVariable(Variables& variables, Variable variable) {
     variables.push_back(std::move(variable));
     return true;
   }
-  if (it->value == variable.value) return false;
+  if (it->value == variable.value)
+    return false;
   it->value = std::move(variable.value);
   return true;
 }

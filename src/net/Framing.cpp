@@ -13,7 +13,8 @@ std::string frameHeader(std::uint32_t size) {
 
 bool appendFrame(std::string& out, const wire::Frame& frame) {
   const std::size_t size = frame.ByteSizeLong();
-  if (size < 1 || size > kMaxFrameSize) return false;
+  if (size < 1 || size > kMaxFrameSize)
+    return false;
   const std::size_t start = out.size();
   out += frameHeader(static_cast<std::uint32_t>(size));
   out.resize(start + kFrameHeaderSize + size);
@@ -27,12 +28,14 @@ bool appendFrame(std::string& out, const wire::Frame& frame) {
 
 std::optional<std::string> encodeFrame(const wire::Frame& frame) {
   std::string out;
-  if (!appendFrame(out, frame)) return std::nullopt;
+  if (!appendFrame(out, frame))
+    return std::nullopt;
   return out;
 }
 
 void FrameDecoder::append(const void* data, std::size_t size) {
-  if (failed_ || size == 0) return;
+  if (failed_ || size == 0)
+    return;
   // Drop consumed bytes before growing, so the buffer holds at most one partial frame plus
   // what arrived with it.
   if (offset_ > 0 && (offset_ == buffer_.size() || offset_ >= buffer_.size() / 2)) {
@@ -43,16 +46,19 @@ void FrameDecoder::append(const void* data, std::size_t size) {
 }
 
 FrameDecoder::Result FrameDecoder::next(wire::Frame& out) {
-  if (failed_) return Result::Error;
+  if (failed_)
+    return Result::Error;
   const std::size_t available = buffer_.size() - offset_;
-  if (available < kFrameHeaderSize) return Result::NeedMore;
+  if (available < kFrameHeaderSize)
+    return Result::NeedMore;
   const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + offset_);
   const std::uint32_t length = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
                                (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
   if (length < 1 || length > kMaxFrameSize) {
     return fail("bad frame length " + std::to_string(length));
   }
-  if (available < kFrameHeaderSize + length) return Result::NeedMore;
+  if (available < kFrameHeaderSize + length)
+    return Result::NeedMore;
   out.Clear();
   if (!out.ParseFromArray(buffer_.data() + offset_ + kFrameHeaderSize, static_cast<int>(length))) {
     return fail("frame of " + std::to_string(length) + " bytes does not parse");

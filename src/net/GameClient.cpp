@@ -40,7 +40,8 @@ struct GameClient::Impl final : Transport::Events, Session::Output {
   void notify(Notification n) override { pending.push_back(std::move(n)); }
 
   bool startConnect(const std::string& host, std::uint16_t port) {
-    if (session.state() != ConnectionState::Disconnected) return false;
+    if (session.state() != ConnectionState::Disconnected)
+      return false;
     session.begin(now());
     transport->connect(host, port);
     return true;
@@ -61,7 +62,9 @@ GameClient::GameClient() : GameClient(Options{}) {}
 GameClient::GameClient(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 GameClient::~GameClient() = default;
 
-NotificationTable& GameClient::notifications() { return impl_->table; }
+NotificationTable& GameClient::notifications() {
+  return impl_->table;
+}
 
 std::size_t GameClient::poll() {
   const std::shared_ptr<bool> alive = impl_->alive;
@@ -72,14 +75,15 @@ std::size_t GameClient::poll() {
   while (!impl.pending.empty()) {
     Notification n = std::move(impl.pending.front());
     impl.pending.pop_front();
-    const bool connectAfter =
-        impl.connectWhenLoaded && std::holds_alternative<SettingsLoaded>(n);
-    if (std::holds_alternative<SettingsLoaded>(n) || std::holds_alternative<SettingsLoadFailed>(n)) {
+    const bool connectAfter = impl.connectWhenLoaded && std::holds_alternative<SettingsLoaded>(n);
+    if (std::holds_alternative<SettingsLoaded>(n) ||
+        std::holds_alternative<SettingsLoadFailed>(n)) {
       impl.connectWhenLoaded = false;
     }
     impl.table.dispatch(n);
     ++delivered;
-    if (!*alive) return delivered;  // a listener destroyed the client
+    if (!*alive)
+      return delivered;  // a listener destroyed the client
     if (connectAfter && impl.settings) {
       impl.startConnect(impl.settings->host, impl.settings->port);
     }
@@ -91,9 +95,13 @@ bool GameClient::hasPendingWork() const {
   return !impl_->pending.empty() || impl_->session.state() != ConnectionState::Disconnected;
 }
 
-int GameClient::socketHandle() const { return impl_->transport->nativeHandle(); }
+int GameClient::socketHandle() const {
+  return impl_->transport->nativeHandle();
+}
 
-std::optional<std::int64_t> GameClient::nextDeadline() const { return impl_->session.deadline(); }
+std::optional<std::int64_t> GameClient::nextDeadline() const {
+  return impl_->session.deadline();
+}
 
 void GameClient::loadSettings(const std::string& path, bool connectWhenLoaded) {
   std::string error;
@@ -107,16 +115,21 @@ void GameClient::loadSettings(const std::string& path, bool connectWhenLoaded) {
   }
 }
 
-void GameClient::setSettings(ClientSettings settings) { impl_->settings = std::move(settings); }
+void GameClient::setSettings(ClientSettings settings) {
+  impl_->settings = std::move(settings);
+}
 
-const std::optional<ClientSettings>& GameClient::settings() const { return impl_->settings; }
+const std::optional<ClientSettings>& GameClient::settings() const {
+  return impl_->settings;
+}
 
 bool GameClient::connect(const std::string& host, std::uint16_t port) {
   return impl_->startConnect(host, port);
 }
 
 bool GameClient::connect() {
-  if (!impl_->settings) return false;
+  if (!impl_->settings)
+    return false;
   return impl_->startConnect(impl_->settings->host, impl_->settings->port);
 }
 
@@ -126,17 +139,25 @@ void GameClient::disconnect() {
   impl_->connectWhenLoaded = false;
 }
 
-ConnectionState GameClient::state() const { return impl_->session.state(); }
-bool GameClient::isConnected() const { return impl_->session.isConnected(); }
+ConnectionState GameClient::state() const {
+  return impl_->session.state();
+}
+bool GameClient::isConnected() const {
+  return impl_->session.isConnected();
+}
 
 bool GameClient::login(const std::string& zone, const std::string& userName,
                        const std::string& password, const TypedObject& params) {
   return impl_->session.login(zone, userName, password, params);
 }
 
-bool GameClient::joinRoom(const std::string& roomName) { return impl_->session.joinRoom(roomName); }
+bool GameClient::joinRoom(const std::string& roomName) {
+  return impl_->session.joinRoom(roomName);
+}
 
-bool GameClient::leaveRoom(std::int32_t roomId) { return impl_->session.leaveRoom(roomId); }
+bool GameClient::leaveRoom(std::int32_t roomId) {
+  return impl_->session.leaveRoom(roomId);
+}
 
 bool GameClient::sendExtensionRequest(const std::string& command, const TypedObject& params,
                                       std::optional<std::int32_t> roomId) {
@@ -149,12 +170,18 @@ bool GameClient::sendToLastJoinedRoom(const std::string& command, const TypedObj
                                              room ? std::optional(room->id) : std::nullopt);
 }
 
-const std::optional<User>& GameClient::mySelf() const { return impl_->session.ownUser(); }
+const std::optional<User>& GameClient::mySelf() const {
+  return impl_->session.ownUser();
+}
 const std::optional<Room>& GameClient::lastJoinedRoom() const {
   return impl_->session.lastJoinedRoom();
 }
-const std::vector<Room>& GameClient::joinedRooms() const { return impl_->session.joinedRooms(); }
-const std::vector<Buddy>& GameClient::buddies() const { return impl_->session.buddies(); }
+const std::vector<Room>& GameClient::joinedRooms() const {
+  return impl_->session.joinedRooms();
+}
+const std::vector<Buddy>& GameClient::buddies() const {
+  return impl_->session.buddies();
+}
 const Buddy* GameClient::findBuddy(std::string_view name) const {
   return impl_->session.findBuddy(name);
 }

@@ -39,7 +39,7 @@ class GameClient {
 
   struct Options {
     std::string clientVersion = "quintara-client/0.1.0";  // at most 64 characters
-    NowFn now;  // default: the steady system clock
+    NowFn now;                                            // default: the steady system clock
   };
 
   GameClient();

@@ -4,7 +4,9 @@
 
 namespace quintara::net {
 
-NotificationTable::~NotificationTable() { clear(); }
+NotificationTable::~NotificationTable() {
+  clear();
+}
 
 ListenerId NotificationTable::add(std::size_t index, AnyHandler handler) {
   auto listener = std::make_shared<Listener>();
@@ -28,14 +30,16 @@ bool NotificationTable::remove(ListenerId id) {
 
 void NotificationTable::clear() {
   for (auto& slot : slots_) {
-    for (auto& l : slot) l->active = false;
+    for (auto& l : slot)
+      l->active = false;
     slot.clear();
   }
 }
 
 std::size_t NotificationTable::listenerCount() const {
   std::size_t n = 0;
-  for (const auto& slot : slots_) n += slot.size();
+  for (const auto& slot : slots_)
+    n += slot.size();
   return n;
 }
 
@@ -45,7 +49,8 @@ void NotificationTable::dispatch(const Notification& n) {
   Slot snapshot = slots_[n.index()];
   snapshot.insert(snapshot.end(), slots_[kAny].begin(), slots_[kAny].end());
   for (const auto& listener : snapshot) {
-    if (listener->active) listener->handler(n);
+    if (listener->active)
+      listener->handler(n);
   }
 }
 

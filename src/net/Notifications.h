@@ -117,9 +117,8 @@ class NotificationTable {
 
   template <class E>
   ListenerId on(std::function<void(const E&)> handler) {
-    return add(notificationIndex<E>, [h = std::move(handler)](const Notification& n) {
-      h(std::get<E>(n));
-    });
+    return add(notificationIndex<E>,
+               [h = std::move(handler)](const Notification& n) { h(std::get<E>(n)); });
   }
   ListenerId onAny(AnyHandler handler) { return add(kAny, std::move(handler)); }
   // Returns false for an unknown or already removed id.

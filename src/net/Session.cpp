@@ -11,7 +11,8 @@ namespace {
 template <class T>
 bool decodeInto(const auto& in, T& out, std::string& error) {
   auto decoded = codec::decode(in, &error);
-  if (!decoded) return false;
+  if (!decoded)
+    return false;
   out = std::move(*decoded);
   return true;
 }
@@ -53,7 +54,8 @@ void Session::forgetConnection() {
 }
 
 void Session::transportConnected() {
-  if (state_ != ConnectionState::Connecting) return;
+  if (state_ != ConnectionState::Connecting)
+    return;
   state_ = ConnectionState::Handshaking;
   wire::Frame frame;
   auto* handshake = frame.mutable_handshake();
@@ -63,18 +65,23 @@ void Session::transportConnected() {
 }
 
 void Session::transportData(const char* data, std::size_t size) {
-  if (state_ != ConnectionState::Handshaking && state_ != ConnectionState::Connected) return;
+  if (state_ != ConnectionState::Handshaking && state_ != ConnectionState::Connected)
+    return;
   decoder_.append(data, size);
   wire::Frame frame;
   while (state_ != ConnectionState::Disconnected) {
     const auto result = decoder_.next(frame);
-    if (result == FrameDecoder::Result::NeedMore) return;
-    if (result == FrameDecoder::Result::Error) return fail("protocol error: " + decoder_.error());
+    if (result == FrameDecoder::Result::NeedMore)
+      return;
+    if (result == FrameDecoder::Result::Error)
+      return fail("protocol error: " + decoder_.error());
     handleFrame(frame);
   }
 }
 
-void Session::transportError(const std::string& reason) { fail(reason); }
+void Session::transportError(const std::string& reason) {
+  fail(reason);
+}
 
 void Session::tick(std::int64_t nowMicros) {
   if ((state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) &&
@@ -84,7 +91,8 @@ void Session::tick(std::int64_t nowMicros) {
 }
 
 void Session::disconnect() {
-  if (state_ == ConnectionState::Disconnected) return;
+  if (state_ == ConnectionState::Disconnected)
+    return;
   state_ = ConnectionState::Disconnected;
   output_.closeTransport();
 }
@@ -98,7 +106,8 @@ std::optional<std::int64_t> Session::deadline() const {
 
 void Session::fail(const std::string& reason) {
   const ConnectionState was = state_;
-  if (was == ConnectionState::Disconnected) return;
+  if (was == ConnectionState::Disconnected)
+    return;
   state_ = ConnectionState::Disconnected;
   output_.closeTransport();
   if (was == ConnectionState::Connected) {
@@ -110,7 +119,8 @@ void Session::fail(const std::string& reason) {
 
 bool Session::send(const wire::Frame& frame) {
   std::string bytes;
-  if (!appendFrame(bytes, frame)) return false;
+  if (!appendFrame(bytes, frame))
+    return false;
   output_.sendBytes(std::move(bytes));
   return true;
 }
@@ -125,7 +135,8 @@ void Session::handleFrame(const wire::Frame& frame) {
   }
   const auto& table = handlers();
   const Handler handler = body < table.size() ? table[body] : nullptr;
-  if (!handler) return fail("protocol error: unexpected frame (body " + std::to_string(body) + ")");
+  if (!handler)
+    return fail("protocol error: unexpected frame (body " + std::to_string(body) + ")");
   (this->*handler)(frame);
 }
 
@@ -146,7 +157,8 @@ void Session::onLoginResult(const wire::Frame& frame) {
   }
   LoginSucceeded event;
   std::string error;
-  if (!decodeInto(result.user(), event.user, error) || !decodeInto(result.data(), event.data, error)) {
+  if (!decodeInto(result.user(), event.user, error) ||
+      !decodeInto(result.data(), event.data, error)) {
     return fail("protocol error: " + error);
   }
   ownUser_ = event.user;
@@ -162,7 +174,8 @@ void Session::onRoomJoinResult(const wire::Frame& frame) {
   Room room{result.room().id(), result.room().name()};
   auto it = std::find_if(joinedRooms_.begin(), joinedRooms_.end(),
                          [&](const Room& r) { return r.id == room.id; });
-  if (it != joinedRooms_.end()) joinedRooms_.erase(it);
+  if (it != joinedRooms_.end())
+    joinedRooms_.erase(it);
   joinedRooms_.push_back(room);
   lastJoinedRoom_ = room;
   output_.notify(RoomJoined{std::move(room)});
@@ -176,11 +189,13 @@ void Session::onUserVariablesUpdate(const wire::Frame& frame) {
   const auto& update = frame.user_variables_update();
   UserVariablesUpdated event;
   std::string error;
-  if (!decodeInto(update.user(), event.user, error)) return fail("protocol error: " + error);
+  if (!decodeInto(update.user(), event.user, error))
+    return fail("protocol error: " + error);
   event.changed.assign(update.changed().begin(), update.changed().end());
   event.isOwnUser = ownUser_ && ownUser_->id == event.user.id;
   if (event.isOwnUser) {
-    for (auto& variable : event.user.variables) setVariable(ownUser_->variables, variable);
+    for (auto& variable : event.user.variables)
+      setVariable(ownUser_->variables, variable);
     event.user = *ownUser_;
   }
   output_.notify(std::move(event));
@@ -191,7 +206,8 @@ void Session::onExtensionResponse(const wire::Frame& frame) {
   ExtensionResponse event;
   event.command = response.command();
   std::string error;
-  if (!decodeInto(response.params(), event.params, error)) return fail("protocol error: " + error);
+  if (!decodeInto(response.params(), event.params, error))
+    return fail("protocol error: " + error);
   output_.notify(std::move(event));
 }
 
@@ -201,7 +217,8 @@ void Session::onBuddyListInit(const wire::Frame& frame) {
   std::string error;
   for (const auto& in : frame.buddy_list_init().buddies()) {
     Buddy buddy;
-    if (!decodeInto(in, buddy, error)) return fail("protocol error: " + error);
+    if (!decodeInto(in, buddy, error))
+      return fail("protocol error: " + error);
     buddies.push_back(std::move(buddy));
   }
   buddies_ = buddies;
@@ -212,12 +229,14 @@ void Session::onBuddyUpdate(const wire::Frame& frame) {
   const auto& update = frame.buddy_update();
   Buddy sent;
   std::string error;
-  if (!decodeInto(update.buddy(), sent, error)) return fail("protocol error: " + error);
+  if (!decodeInto(update.buddy(), sent, error))
+    return fail("protocol error: " + error);
   auto it = std::find_if(buddies_.begin(), buddies_.end(),
                          [&](const Buddy& b) { return b.name == sent.name; });
   if (update.removed()) {
     Buddy last = it != buddies_.end() ? std::move(*it) : std::move(sent);
-    if (it != buddies_.end()) buddies_.erase(it);
+    if (it != buddies_.end())
+      buddies_.erase(it);
     output_.notify(BuddyUpdated{std::move(last), BuddyChange::Removed, {}});
     return;
   }
@@ -233,14 +252,17 @@ void Session::onBuddyUpdate(const wire::Frame& frame) {
   std::vector<std::string> changed;
   for (auto& variable : sent.variables) {
     std::string name = variable.name;
-    if (setVariable(it->variables, std::move(variable))) changed.push_back(std::move(name));
+    if (setVariable(it->variables, std::move(variable)))
+      changed.push_back(std::move(name));
   }
-  if (!changed.empty()) output_.notify(BuddyUpdated{*it, BuddyChange::Variables, std::move(changed)});
+  if (!changed.empty())
+    output_.notify(BuddyUpdated{*it, BuddyChange::Variables, std::move(changed)});
 }
 
 bool Session::login(const std::string& zone, const std::string& userName,
                     const std::string& password, const TypedObject& params) {
-  if (!isConnected()) return false;
+  if (!isConnected())
+    return false;
   wire::Frame frame;
   auto* request = frame.mutable_login_request();
   request->set_zone(zone);
@@ -251,17 +273,20 @@ bool Session::login(const std::string& zone, const std::string& userName,
 }
 
 bool Session::joinRoom(const std::string& roomName) {
-  if (!isConnected()) return false;
+  if (!isConnected())
+    return false;
   wire::Frame frame;
   frame.mutable_join_room_request()->set_room_name(roomName);
   return send(frame);
 }
 
 bool Session::leaveRoom(std::int32_t roomId) {
-  if (!isConnected()) return false;
+  if (!isConnected())
+    return false;
   wire::Frame frame;
   frame.mutable_leave_room_request()->set_room_id(roomId);
-  if (!send(frame)) return false;
+  if (!send(frame))
+    return false;
   std::erase_if(joinedRooms_, [&](const Room& r) { return r.id == roomId; });
   if (lastJoinedRoom_ && lastJoinedRoom_->id == roomId) {
     if (joinedRooms_.empty()) {
@@ -275,18 +300,21 @@ bool Session::leaveRoom(std::int32_t roomId) {
 
 bool Session::sendExtensionRequest(const std::string& command, const TypedObject& params,
                                    std::optional<std::int32_t> roomId) {
-  if (!isConnected()) return false;
+  if (!isConnected())
+    return false;
   wire::Frame frame;
   auto* request = frame.mutable_extension_request();
   request->set_command(command);
   codec::encode(params, request->mutable_params());
-  if (roomId) request->set_room_id(*roomId);
+  if (roomId)
+    request->set_room_id(*roomId);
   return send(frame);
 }
 
 const Buddy* Session::findBuddy(std::string_view name) const {
   for (const auto& b : buddies_) {
-    if (b.name == name) return &b;
+    if (b.name == name)
+      return &b;
   }
   return nullptr;
 }

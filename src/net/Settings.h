@@ -25,8 +25,10 @@ struct ClientSettings {
 // The settings file the game looks for when it has no embedded configuration.
 inline constexpr const char* kDefaultSettingsFile = "quintara-client.json";
 
-std::optional<ClientSettings> parseSettings(const std::string& jsonText, std::string* error = nullptr);
+std::optional<ClientSettings> parseSettings(const std::string& jsonText,
+                                            std::string* error = nullptr);
 // Reads the whole file synchronously (a small local file).
-std::optional<ClientSettings> loadSettingsFile(const std::string& path, std::string* error = nullptr);
+std::optional<ClientSettings> loadSettingsFile(const std::string& path,
+                                               std::string* error = nullptr);
 
 }  // namespace quintara::net

@@ -20,7 +20,8 @@ class TcpTransport final : public Transport {
   }
 
   void write(std::string bytes) override {
-    if (conn_) conn_->write(std::move(bytes));
+    if (conn_)
+      conn_->write(std::move(bytes));
   }
 
   void close() override {
@@ -31,12 +32,14 @@ class TcpTransport final : public Transport {
   }
 
   std::size_t poll() override {
-    if (io_.stopped()) io_.restart();
+    if (io_.stopped())
+      io_.restart();
     return io_.poll();
   }
 
   int nativeHandle() const override {
-    if (!conn_ || !conn_->socket.is_open()) return -1;
+    if (!conn_ || !conn_->socket.is_open())
+      return -1;
     return static_cast<int>(const_cast<asio::ip::tcp::socket&>(conn_->socket).native_handle());
   }
 
@@ -61,54 +64,64 @@ class TcpTransport final : public Transport {
       resolver.async_resolve(
           host, std::to_string(port),
           [self = shared_from_this()](std::error_code e, asio::ip::tcp::resolver::results_type r) {
-            if (!self->open) return;
-            if (e) return self->fail("cannot resolve host: " + e.message());
-            asio::async_connect(self->socket, r, [self](std::error_code e2, const auto&) {
-              self->connected(e2);
-            });
+            if (!self->open)
+              return;
+            if (e)
+              return self->fail("cannot resolve host: " + e.message());
+            asio::async_connect(self->socket, r,
+                                [self](std::error_code e2, const auto&) { self->connected(e2); });
           });
     }
 
     void connected(std::error_code e) {
-      if (!open) return;
-      if (e) return fail("cannot connect: " + e.message());
+      if (!open)
+        return;
+      if (e)
+        return fail("cannot connect: " + e.message());
       std::error_code ignored;
       socket.set_option(asio::ip::tcp::no_delay(true), ignored);
       connectedOnce = true;
       events.onTransportConnected();
-      if (!open) return;
+      if (!open)
+        return;
       read();
       flush();
     }
 
     void read() {
-      socket.async_read_some(asio::buffer(buffer),
-                             [self = shared_from_this()](std::error_code e, std::size_t n) {
-                               if (!self->open) return;
-                               if (e) {
-                                 return self->fail(e == asio::error::eof
-                                                       ? std::string("connection closed by peer")
-                                                       : "read failed: " + e.message());
-                               }
-                               self->events.onTransportData(self->buffer.data(), n);
-                               if (self->open) self->read();
-                             });
+      socket.async_read_some(
+          asio::buffer(buffer), [self = shared_from_this()](std::error_code e, std::size_t n) {
+            if (!self->open)
+              return;
+            if (e) {
+              return self->fail(e == asio::error::eof ? std::string("connection closed by peer")
+                                                      : "read failed: " + e.message());
+            }
+            self->events.onTransportData(self->buffer.data(), n);
+            if (self->open)
+              self->read();
+          });
     }
 
     void write(std::string bytes) {
-      if (!open) return;
+      if (!open)
+        return;
       queue.push_back(std::move(bytes));
-      if (connectedOnce) flush();
+      if (connectedOnce)
+        flush();
     }
 
     void flush() {
-      if (!open || writing || queue.empty()) return;
+      if (!open || writing || queue.empty())
+        return;
       writing = true;
       asio::async_write(socket, asio::buffer(queue.front()),
                         [self = shared_from_this()](std::error_code e, std::size_t) {
                           self->writing = false;
-                          if (!self->open) return;
-                          if (e) return self->fail("write failed: " + e.message());
+                          if (!self->open)
+                            return;
+                          if (e)
+                            return self->fail("write failed: " + e.message());
                           self->queue.pop_front();
                           self->flush();
                         });
@@ -120,7 +133,8 @@ class TcpTransport final : public Transport {
     }
 
     void close() {
-      if (!open) return;
+      if (!open)
+        return;
       open = false;
       // The queue is kept: an aborted write may still name its front until its handler runs.
       resolver.cancel();

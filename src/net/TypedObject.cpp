@@ -6,10 +6,18 @@
 
 namespace quintara::net {
 
-Value Value::ofBool(bool v) { return Value(Data(std::in_place_type<bool>, v)); }
-Value Value::ofInt(std::int32_t v) { return Value(Data(std::in_place_type<std::int32_t>, v)); }
-Value Value::ofLong(std::int64_t v) { return Value(Data(std::in_place_type<std::int64_t>, v)); }
-Value Value::ofDouble(double v) { return Value(Data(std::in_place_type<double>, v)); }
+Value Value::ofBool(bool v) {
+  return Value(Data(std::in_place_type<bool>, v));
+}
+Value Value::ofInt(std::int32_t v) {
+  return Value(Data(std::in_place_type<std::int32_t>, v));
+}
+Value Value::ofLong(std::int64_t v) {
+  return Value(Data(std::in_place_type<std::int64_t>, v));
+}
+Value Value::ofDouble(double v) {
+  return Value(Data(std::in_place_type<double>, v));
+}
 Value Value::ofString(std::string v) {
   return Value(Data(std::in_place_type<std::string>, std::move(v)));
 }
@@ -31,29 +39,38 @@ Value Value::ofIntArrays(IntArrays v) {
 // The variant's alternatives are in the order of Type, so the index is the type.
 Value::Type Value::type() const {
   static_assert(std::variant_size_v<Data> == static_cast<std::size_t>(Type::IntArrays) + 1);
-  static_assert(std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Type::Object), Data>,
-                               std::shared_ptr<const TypedObject>>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Type::Object), Data>,
+                     std::shared_ptr<const TypedObject>>);
   return static_cast<Type>(data_.index());
 }
 
 std::optional<bool> Value::asBool() const {
-  if (auto* v = std::get_if<bool>(&data_)) return *v;
+  if (auto* v = std::get_if<bool>(&data_))
+    return *v;
   return std::nullopt;
 }
 std::optional<std::int32_t> Value::asInt() const {
-  if (auto* v = std::get_if<std::int32_t>(&data_)) return *v;
+  if (auto* v = std::get_if<std::int32_t>(&data_))
+    return *v;
   return std::nullopt;
 }
 std::optional<std::int64_t> Value::asLong() const {
-  if (auto* v = std::get_if<std::int64_t>(&data_)) return *v;
+  if (auto* v = std::get_if<std::int64_t>(&data_))
+    return *v;
   return std::nullopt;
 }
 std::optional<double> Value::asDouble() const {
-  if (auto* v = std::get_if<double>(&data_)) return *v;
+  if (auto* v = std::get_if<double>(&data_))
+    return *v;
   return std::nullopt;
 }
-const std::string* Value::asString() const { return std::get_if<std::string>(&data_); }
-const IntArray* Value::asIntArray() const { return std::get_if<IntArray>(&data_); }
+const std::string* Value::asString() const {
+  return std::get_if<std::string>(&data_);
+}
+const IntArray* Value::asIntArray() const {
+  return std::get_if<IntArray>(&data_);
+}
 const TypedObject* Value::asObject() const {
   auto* v = std::get_if<std::shared_ptr<const TypedObject>>(&data_);
   return v ? v->get() : nullptr;
@@ -62,21 +79,26 @@ const ObjectArray* Value::asObjectArray() const {
   auto* v = std::get_if<std::shared_ptr<const ObjectArray>>(&data_);
   return v ? v->get() : nullptr;
 }
-const IntArrays* Value::asIntArrays() const { return std::get_if<IntArrays>(&data_); }
+const IntArrays* Value::asIntArrays() const {
+  return std::get_if<IntArrays>(&data_);
+}
 
 namespace {
 
 template <class T>
 bool samePointee(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b) {
-  if (a == b) return true;
-  if (!a || !b) return false;
+  if (a == b)
+    return true;
+  if (!a || !b)
+    return false;
   return *a == *b;
 }
 
 void appendQuoted(std::string& out, const std::string& s) {
   out += '"';
   for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
+    if (c == '"' || c == '\\')
+      out += '\\';
     out += c;
   }
   out += '"';
@@ -85,7 +107,8 @@ void appendQuoted(std::string& out, const std::string& s) {
 void appendInts(std::string& out, const IntArray& values) {
   out += '[';
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ", ";
+    if (i)
+      out += ", ";
     out += std::to_string(values[i]);
   }
   out += ']';
@@ -100,7 +123,8 @@ std::string doubleText(double v) {
 }  // namespace
 
 bool Value::operator==(const Value& other) const {
-  if (data_.index() != other.data_.index()) return false;
+  if (data_.index() != other.data_.index())
+    return false;
   return std::visit(
       [&](const auto& mine) -> bool {
         using T = std::decay_t<decltype(mine)>;
@@ -142,7 +166,8 @@ std::string Value::debugString() const {
       out = "object[] [";
       const auto& objects = *asObjectArray();
       for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (i) out += ", ";
+        if (i)
+          out += ", ";
         out += objects[i].debugString();
       }
       out += ']';
@@ -152,7 +177,8 @@ std::string Value::debugString() const {
       out = "int[][] [";
       const auto& arrays = *asIntArrays();
       for (std::size_t i = 0; i < arrays.size(); ++i) {
-        if (i) out += ", ";
+        if (i)
+          out += ", ";
         appendInts(out, arrays[i]);
       }
       out += ']';
@@ -175,7 +201,8 @@ TypedObject& TypedObject::put(std::string key, Value value) {
 
 const Value* TypedObject::find(std::string_view key) const {
   for (const auto& e : entries_) {
-    if (e.first == key) return &e.second;
+    if (e.first == key)
+      return &e.second;
   }
   return nullptr;
 }
@@ -183,7 +210,8 @@ const Value* TypedObject::find(std::string_view key) const {
 bool TypedObject::remove(std::string_view key) {
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return e.first == key; });
-  if (it == entries_.end()) return false;
+  if (it == entries_.end())
+    return false;
   entries_.erase(it);
   return true;
 }
@@ -228,7 +256,8 @@ const IntArrays* TypedObject::getIntArrays(std::string_view key) const {
 std::string TypedObject::debugString() const {
   std::string out = "{";
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i) out += ", ";
+    if (i)
+      out += ", ";
     appendQuoted(out, entries_[i].first);
     out += ": ";
     out += entries_[i].second.debugString();

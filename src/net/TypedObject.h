@@ -29,7 +29,18 @@ struct Null {
 // and the recursive type is complete; copies share nested objects (treat them as immutable).
 class Value {
  public:
-  enum class Type { Null, Bool, Int, Long, Double, String, IntArray, Object, ObjectArray, IntArrays };
+  enum class Type {
+    Null,
+    Bool,
+    Int,
+    Long,
+    Double,
+    String,
+    IntArray,
+    Object,
+    ObjectArray,
+    IntArrays
+  };
 
   Value() : data_(Null{}) {}
   static Value null() { return Value(); }

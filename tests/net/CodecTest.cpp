@@ -77,10 +77,12 @@ TEST(CodecTest, KeyOrderSurvives) {
   const TypedObject back = roundTrip(o);
   EXPECT_EQ(back, o);
   std::vector<std::string> keys;
-  for (const auto& e : back.entries()) keys.push_back(e.first);
+  for (const auto& e : back.entries())
+    keys.push_back(e.first);
   EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "command", "nested"}));
   std::vector<std::string> nestedKeys;
-  for (const auto& e : back.getObject("nested")->entries()) nestedKeys.push_back(e.first);
+  for (const auto& e : back.getObject("nested")->entries())
+    nestedKeys.push_back(e.first);
   EXPECT_EQ(nestedKeys, (std::vector<std::string>{"y", "b"}));
 }
 

@@ -19,7 +19,8 @@ wire::Frame frameOfSize(std::size_t size) {
   for (int i = 0; i < 8; ++i) {
     wire::Frame f = extensionResponse(std::string(text, 'x'));
     const std::size_t got = f.ByteSizeLong();
-    if (got == size) return f;
+    if (got == size)
+      return f;
     text = text + size - got;
   }
   ADD_FAILURE() << "could not build a frame of " << size << " bytes";
@@ -29,7 +30,8 @@ wire::Frame frameOfSize(std::size_t size) {
 std::vector<wire::Frame> drain(FrameDecoder& d) {
   std::vector<wire::Frame> out;
   wire::Frame f;
-  while (d.next(f) == FrameDecoder::Result::Frame) out.push_back(f);
+  while (d.next(f) == FrameDecoder::Result::Frame)
+    out.push_back(f);
   return out;
 }
 
@@ -124,7 +126,9 @@ TEST(FramingTest, EncoderRefusesEmptyAndOversizedFrames) {
 
 TEST(FramingTest, BodyThatDoesNotParseIsAnError) {
   // Field 1 (handshake), length-delimited, claims 5 bytes but holds 2.
-  const std::string body = "\x0a\x05" "ab";
+  const std::string body =
+      "\x0a\x05"
+      "ab";
   const std::string bytes = frameHeader(static_cast<std::uint32_t>(body.size())) + body;
   FrameDecoder d;
   d.append(bytes.data(), bytes.size());
@@ -135,15 +139,18 @@ TEST(FramingTest, BodyThatDoesNotParseIsAnError) {
 
 TEST(FramingTest, ManyFramesFedInOddChunksAllArriveInOrder) {
   std::string stream;
-  for (int i = 0; i < 200; ++i) ASSERT_TRUE(appendFrame(stream, extensionResponse(std::to_string(i))));
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(appendFrame(stream, extensionResponse(std::to_string(i))));
   FrameDecoder d;
   std::vector<wire::Frame> frames;
   for (std::size_t pos = 0, step = 1; pos < stream.size(); pos += step, step = step % 13 + 1) {
     d.append(stream.data() + pos, std::min(step, stream.size() - pos));
-    for (auto& f : drain(d)) frames.push_back(std::move(f));
+    for (auto& f : drain(d))
+      frames.push_back(std::move(f));
   }
   ASSERT_EQ(frames.size(), 200u);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(frames[i].extension_response().command(), std::to_string(i));
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(frames[i].extension_response().command(), std::to_string(i));
   EXPECT_EQ(d.buffered(), 0u);
 }
 

@@ -22,10 +22,10 @@ namespace frames = test::frames;
 
 const char* nameOf(const Notification& n) {
   static const char* const names[] = {
-      "SettingsLoaded", "SettingsLoadFailed",  "ConnectionResult", "ConnectionLost",
-      "LoginSucceeded", "LoginFailed",         "RoomJoined",       "RoomJoinFailed",
-      "RoomCreationFailed", "UserVariablesUpdated", "ExtensionResponse",
-      "BuddyListInitialized", "BuddyUpdated"};
+      "SettingsLoaded",     "SettingsLoadFailed",   "ConnectionResult",  "ConnectionLost",
+      "LoginSucceeded",     "LoginFailed",          "RoomJoined",        "RoomJoinFailed",
+      "RoomCreationFailed", "UserVariablesUpdated", "ExtensionResponse", "BuddyListInitialized",
+      "BuddyUpdated"};
   static_assert(std::size(names) == std::variant_size_v<Notification>);
   return names[n.index()];
 }
@@ -41,8 +41,8 @@ User sampleUser() {
   userInfo.putString("displayName", "Guest").putString("avatar", "");
   TypedObject gameInfo;
   gameInfo.putLong("chips", 100000).putInt("jackpots", 0);
-  return User{42, "42", {{"userInfo", Value::ofObject(userInfo)},
-                         {"gameInfo", Value::ofObject(gameInfo)}}};
+  return User{
+      42, "42", {{"userInfo", Value::ofObject(userInfo)}, {"gameInfo", Value::ofObject(gameInfo)}}};
 }
 
 class GameClientTest : public ::testing::Test {
@@ -57,7 +57,8 @@ class GameClientTest : public ::testing::Test {
   }
 
   void step() {
-    if (client) client->poll();
+    if (client)
+      client->poll();
     peer.poll();
   }
   bool pump(const std::function<bool()>& done) {
@@ -65,14 +66,16 @@ class GameClientTest : public ::testing::Test {
   }
   // Pumps a while longer with nothing expected, to catch notifications that should not come.
   void settle() {
-    for (int i = 0; i < 200; ++i) step();
+    for (int i = 0; i < 200; ++i)
+      step();
   }
 
   template <class E>
   std::vector<E> all() const {
     std::vector<E> out;
     for (const auto& n : events) {
-      if (auto* e = std::get_if<E>(&n)) out.push_back(*e);
+      if (auto* e = std::get_if<E>(&n))
+        out.push_back(*e);
     }
     return out;
   }
@@ -206,7 +209,9 @@ TEST_F(GameClientTest, LoginSuccessDeliversResultVariablesAndBuddiesInOrder) {
   });
 
   TypedObject params;
-  params.putString("deviceId", "1").putString("avatar", "").putInt("accountType", 2)
+  params.putString("deviceId", "1")
+      .putString("avatar", "")
+      .putInt("accountType", 2)
       .putString("providerId", "VLS");
   ASSERT_TRUE(client->login("QXZone", "", "", params));
   ASSERT_TRUE(pump([&] { return count<BuddyListInitialized>() == 1; }));
@@ -284,7 +289,8 @@ TEST_F(GameClientTest, JoinedRoomIdIsBoundToRequestsAndPingGoesWithoutRoom) {
   // With no room joined, a room request goes without room.
   ASSERT_TRUE(client->sendToLastJoinedRoom("getStore"));
   ASSERT_TRUE(pump([&] { return peer.receivedOf(wire::Frame::kExtensionRequest).size() == 4; }));
-  EXPECT_FALSE(peer.receivedOf(wire::Frame::kExtensionRequest)[3].extension_request().has_room_id());
+  EXPECT_FALSE(
+      peer.receivedOf(wire::Frame::kExtensionRequest)[3].extension_request().has_room_id());
 }
 
 TEST_F(GameClientTest, RoomJoinAndCreationFailuresAreReported) {
@@ -362,7 +368,11 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
   const std::string noBody = "\xF0\x01\x00";  // only an unknown field 30: a Frame with no body
   const std::vector<BrokenConnectionCase> cases = {
       {"garbage frame",
-       [](ScriptedPeer& p) { p.sendRaw(frameHeader(4) + std::string("\x0a\x05" "ab", 4)); }},
+       [](ScriptedPeer& p) {
+         p.sendRaw(frameHeader(4) + std::string("\x0a\x05"
+                                                "ab",
+                                                4));
+       }},
       {"zero length", [](ScriptedPeer& p) { p.sendRaw(frameHeader(0)); }},
       {"length over 1 MiB", [](ScriptedPeer& p) { p.sendRaw(frameHeader(1048577)); }},
       {"value without kind", [&](ScriptedPeer& p) { p.send(malformed); }},
@@ -391,7 +401,8 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
     c.act(casePeer);
     ASSERT_TRUE(test::pumpUntil(stepBoth, [&] { return !caseClient.isConnected(); }));
     ASSERT_TRUE(test::pumpUntil(stepBoth, [&] { return casePeer.clientClosed(); }));
-    for (int i = 0; i < 100; ++i) stepBoth();
+    for (int i = 0; i < 100; ++i)
+      stepBoth();
     EXPECT_EQ(names, (std::vector<std::string>{"ConnectionResult", "ExtensionResponse",
                                                "ConnectionLost"}));
     EXPECT_EQ(caseClient.state(), ConnectionState::Disconnected);
@@ -484,7 +495,8 @@ TEST_F(GameClientTest, BuddyListIsKeptUpToDate) {
   const std::vector<BuddyChange> kinds = {BuddyChange::OnlineState, BuddyChange::Variables,
                                           BuddyChange::OnlineState, BuddyChange::Variables,
                                           BuddyChange::Added,       BuddyChange::Removed};
-  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(updates[i].change, kinds[i]) << i;
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(updates[i].change, kinds[i]) << i;
   EXPECT_EQ(updates[1].changedVariables, std::vector<std::string>{"gameInfo"});
   EXPECT_EQ(updates[3].buddy, annBoth);
   EXPECT_EQ(updates[5].buddy, bob);  // as last known
@@ -533,10 +545,12 @@ TEST_F(GameClientTest, PeerOnItsOwnThreadWorksToo) {
   ASSERT_TRUE(client->connect("127.0.0.1", peer.port()));
   auto clientOnly = [&] { client->poll(); };
   ASSERT_TRUE(test::pumpUntil(clientOnly, [&] { return client->isConnected(); }));
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(client->sendExtensionRequest("r" + std::to_string(i)));
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(client->sendExtensionRequest("r" + std::to_string(i)));
   ASSERT_TRUE(test::pumpUntil(clientOnly, [&] { return count<ExtensionResponse>() == 10; }));
   const auto responses = all<ExtensionResponse>();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(responses[i].command, "r" + std::to_string(i));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(responses[i].command, "r" + std::to_string(i));
   peer.stop();
 }
 

@@ -15,8 +15,9 @@ TEST(NotificationTableTest, TypedListenersGetOnlyTheirTypeThenCatchAllInOrder) {
   table.on<LoginFailed>([&](const LoginFailed& e) { calls.push_back("second " + e.errorMessage); });
   table.on<ConnectionLost>([&](const ConnectionLost&) { calls.push_back("lost"); });
   table.dispatch(LoginFailed{"x"});
-  EXPECT_EQ(calls, (std::vector<std::string>{"first x", "second x",
-                                             "any " + std::to_string(notificationIndex<LoginFailed>)}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"first x", "second x",
+                                      "any " + std::to_string(notificationIndex<LoginFailed>)}));
 }
 
 TEST(NotificationTableTest, RemovalAndAdditionDuringDispatchUseTheSnapshot) {

@@ -23,7 +23,8 @@ TEST(SettingsTest, ParseTable) {
       {"all keys", R"({"host": "10.0.0.2", "port": 9000, "zone": "Z"})",
        ClientSettings{"10.0.0.2", 9000, "Z"}},
       {"defaults for missing keys", "{}", ClientSettings{}},
-      {"unknown keys ignored", R"({"port": 1, "debug": true})", ClientSettings{"127.0.0.1", 1, "QXZone"}},
+      {"unknown keys ignored", R"({"port": 1, "debug": true})",
+       ClientSettings{"127.0.0.1", 1, "QXZone"}},
       {"highest port", R"({"port": 65535})", ClientSettings{"127.0.0.1", 65535, "QXZone"}},
       {"port zero", R"({"port": 0})", std::nullopt},
       {"port too large", R"({"port": 65536})", std::nullopt},
@@ -47,9 +48,10 @@ TEST(SettingsTest, ParseTable) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = std::filesystem::temp_directory_path() /
-           ("quintara-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    path =
+        std::filesystem::temp_directory_path() /
+        ("quintara-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
   }
   void TearDown() override { std::filesystem::remove(path); }
   void write(const std::string& text) { std::ofstream(path) << text; }
@@ -59,26 +61,33 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, LoadedSettingsArriveFromPollAndCanConnect) {
   test::ScriptedPeer peer;
   peer.answerHandshake(true);
-  write(R"({"host": "127.0.0.1", "port": )" + std::to_string(peer.port()) + R"(, "zone": "QXZone"})");
+  write(R"({"host": "127.0.0.1", "port": )" + std::to_string(peer.port()) +
+        R"(, "zone": "QXZone"})");
 
   GameClient client;
   std::vector<std::string> seen;
-  client.on<SettingsLoaded>([&](const SettingsLoaded& s) { seen.push_back("loaded " + s.settings.zone); });
-  client.on<ConnectionResult>([&](const ConnectionResult& r) {
-    seen.push_back(r.success ? "connected" : "failed");
-  });
+  client.on<SettingsLoaded>(
+      [&](const SettingsLoaded& s) { seen.push_back("loaded " + s.settings.zone); });
+  client.on<ConnectionResult>(
+      [&](const ConnectionResult& r) { seen.push_back(r.success ? "connected" : "failed"); });
   client.loadSettings(path.string(), /*connectWhenLoaded=*/true);
   EXPECT_TRUE(seen.empty());  // only from poll()
   ASSERT_TRUE(client.settings());
   EXPECT_EQ(client.settings()->port, peer.port());
-  ASSERT_TRUE(test::pumpUntil([&] { client.poll(); peer.poll(); }, [&] { return seen.size() == 2; }));
+  ASSERT_TRUE(test::pumpUntil(
+      [&] {
+        client.poll();
+        peer.poll();
+      },
+      [&] { return seen.size() == 2; }));
   EXPECT_EQ(seen, (std::vector<std::string>{"loaded QXZone", "connected"}));
 }
 
 TEST_F(SettingsFileTest, MissingOrBadFileFails) {
   GameClient client;
   std::vector<std::string> errors;
-  client.on<SettingsLoadFailed>([&](const SettingsLoadFailed& f) { errors.push_back(f.errorMessage); });
+  client.on<SettingsLoadFailed>(
+      [&](const SettingsLoadFailed& f) { errors.push_back(f.errorMessage); });
   client.loadSettings(path.string() + ".missing", true);
   write("{ not json");
   client.loadSettings(path.string());

@@ -48,8 +48,8 @@ TEST(TypedObjectTest, RemoveAndContains) {
 // getter of that key's type sees a value, and a missing key is absent for every getter.
 TEST(TypedObjectTest, TypedGettersTreatOtherTypesAsAbsent) {
   const TypedObject o = sample();
-  const std::vector<std::string> keys = {"null",   "bool",     "int",    "long",
-                                         "double", "string",   "intArray", "object",
+  const std::vector<std::string> keys = {"null",        "bool",      "int",      "long",
+                                         "double",      "string",    "intArray", "object",
                                          "objectArray", "intArrays", "missing"};
   for (const auto& key : keys) {
     SCOPED_TRACE(key);

@@ -19,7 +19,8 @@ struct ScriptedPeer::Impl {
       : self(owner), acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     port = acceptor.local_endpoint().port();
     acceptor.async_accept([this](std::error_code e, asio::ip::tcp::socket s) {
-      if (e) return;
+      if (e)
+        return;
       socket.emplace(std::move(s));
       std::error_code ignored;
       socket->set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -43,7 +44,8 @@ struct ScriptedPeer::Impl {
       wire::Frame frame;
       for (;;) {
         const auto result = decoder.next(frame);
-        if (result == net::FrameDecoder::Result::NeedMore) break;
+        if (result == net::FrameDecoder::Result::NeedMore)
+          break;
         if (result == net::FrameDecoder::Result::Error) {
           {
             std::lock_guard lock(mutex);
@@ -56,11 +58,14 @@ struct ScriptedPeer::Impl {
           std::lock_guard lock(mutex);
           frames.push_back(frame);
           auto it = responders.find(frame.body_case());
-          if (it != responders.end()) responder = it->second;
+          if (it != responders.end())
+            responder = it->second;
         }
-        if (responder) responder(self, frame);
+        if (responder)
+          responder(self, frame);
       }
-      if (socket && socket->is_open()) read();
+      if (socket && socket->is_open())
+        read();
     });
   }
 
@@ -71,9 +76,11 @@ struct ScriptedPeer::Impl {
   }
 
   void flush() {
-    if (!socket || !socket->is_open() || writing) return;
+    if (!socket || !socket->is_open() || writing)
+      return;
     if (queue.empty()) {
-      if (closeRequested) closeSocket();
+      if (closeRequested)
+        closeSocket();
       return;
     }
     writing = true;
@@ -99,7 +106,8 @@ struct ScriptedPeer::Impl {
   }
 
   void closeSocket() {
-    if (!socket || !socket->is_open()) return;
+    if (!socket || !socket->is_open())
+      return;
     std::error_code ignored;
     socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket->close(ignored);
@@ -134,21 +142,26 @@ ScriptedPeer::~ScriptedPeer() {
   impl_->closeSocket();
 }
 
-std::uint16_t ScriptedPeer::port() const { return impl_->port; }
+std::uint16_t ScriptedPeer::port() const {
+  return impl_->port;
+}
 
 std::size_t ScriptedPeer::poll() {
-  if (impl_->io.stopped()) impl_->io.restart();
+  if (impl_->io.stopped())
+    impl_->io.restart();
   return impl_->io.poll();
 }
 
 void ScriptedPeer::startThread() {
-  if (impl_->thread.joinable()) return;
+  if (impl_->thread.joinable())
+    return;
   impl_->work.emplace(impl_->io.get_executor());
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
 void ScriptedPeer::stop() {
-  if (!impl_->thread.joinable()) return;
+  if (!impl_->thread.joinable())
+    return;
   impl_->work.reset();
   impl_->io.stop();
   impl_->thread.join();
@@ -165,7 +178,8 @@ void ScriptedPeer::answerHandshake(bool success, std::string error) {
     answer.mutable_handshake_result()->set_success(success);
     answer.mutable_handshake_result()->set_error_message(error);
     peer.send(answer);
-    if (!success) peer.closeConnection();
+    if (!success)
+      peer.closeConnection();
   });
 }
 
@@ -175,9 +189,8 @@ void ScriptedPeer::send(const wire::Frame& frame) {
 }
 
 void ScriptedPeer::sendRaw(std::string bytes) {
-  asio::post(impl_->io, [impl = impl_.get(), b = std::move(bytes)]() mutable {
-    impl->enqueue(std::move(b));
-  });
+  asio::post(impl_->io,
+             [impl = impl_.get(), b = std::move(bytes)]() mutable { impl->enqueue(std::move(b)); });
 }
 
 void ScriptedPeer::closeConnection() {
@@ -213,7 +226,8 @@ std::vector<wire::Frame> ScriptedPeer::receivedOf(wire::Frame::BodyCase body) co
   std::lock_guard lock(impl_->mutex);
   std::vector<wire::Frame> out;
   for (const auto& f : impl_->frames) {
-    if (f.body_case() == body) out.push_back(f);
+    if (f.body_case() == body)
+      out.push_back(f);
   }
   return out;
 }
@@ -223,8 +237,10 @@ bool pumpUntil(const std::function<void()>& step, const std::function<bool()>& d
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (std::size_t i = 0; i < maxIterations; ++i) {
     step();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (done())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
     std::this_thread::yield();
   }
   return done();

@@ -55,7 +55,7 @@ class ScriptedPeer {
 
   // Observations.
   bool accepted() const;
-  bool clientClosed() const;  // the client closed its side (EOF or error seen)
+  bool clientClosed() const;   // the client closed its side (EOF or error seen)
   bool protocolError() const;  // the peer received a bad length or an undecodable frame
   std::vector<wire::Frame> received() const;
   std::size_t receivedCount() const;

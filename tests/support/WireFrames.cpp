@@ -51,7 +51,8 @@ wire::Frame userVariablesUpdate(const net::User& user, const std::vector<std::st
   wire::Frame f;
   auto* u = f.mutable_user_variables_update();
   net::codec::encode(user, u->mutable_user());
-  for (const auto& name : changed) u->add_changed(name);
+  for (const auto& name : changed)
+    u->add_changed(name);
   return f;
 }
 
@@ -65,7 +66,8 @@ wire::Frame extensionResponse(const std::string& command, const net::TypedObject
 wire::Frame buddyListInit(const std::vector<net::Buddy>& buddies) {
   wire::Frame f;
   auto* init = f.mutable_buddy_list_init();
-  for (const auto& b : buddies) net::codec::encode(b, init->add_buddies());
+  for (const auto& b : buddies)
+    net::codec::encode(b, init->add_buddies());
   return f;
 }
 
