@@ -1,6 +1,6 @@
 #pragma once
 // Codec between the library's values (TypedObject, Value, User, Room, Buddy) and the wire
-// messages of proto/quintara.proto (protocol.md). Shared by the client and the server.
+// messages of proto/quintara.proto. Shared by the client and the server.
 //
 // Encoding never fails. Decoding checks what protobuf cannot: a Value with no kind, a
 // null_value that is false, an Entry (or Variable) without a value and a repeated key in one

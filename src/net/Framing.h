@@ -1,6 +1,6 @@
 #pragma once
-// Framing of protocol.md: every message is a 4-byte unsigned big-endian length N, then N bytes
-// of one serialized wire::Frame, with 1 <= N <= kMaxFrameSize. Shared by the client and the
+// Framing of the wire protocol: every message is a 4-byte unsigned big-endian length N, then N
+// bytes of one serialized wire::Frame, with 1 <= N <= kMaxFrameSize. Shared by the client and the
 // server; no sockets here.
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #pragma once
-// The game-server client the game talks to (protocol.md): connect with the handshake, zone
+// The game-server client the game talks to: connect with the handshake, zone
 // login, rooms, the own user and its variables, the buddy list, extension requests, answers and
 // pushes. Layers: transport (bytes, asio, hidden) -> codec and framing -> session (handshake,
 // state) -> these notifications.

@@ -1,5 +1,5 @@
 #pragma once
-// Session layer of the game-server client (protocol.md "Session"): the handshake and its 10 s
+// Session layer of the game-server client: the handshake and its 10 s
 // bound, the frames of the connected state, and what the client keeps of the server's state
 // (own user, joined rooms, buddy list). It does no I/O: bytes come in through transport*(),
 // and it hands bytes to send, the order to close, and notifications to its Output. That makes

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted in-process game-server peer for protocol tests (protocol.md framing): it listens on
+// A scripted in-process game-server peer for protocol tests: it listens on
 // 127.0.0.1 with a free port, accepts one connection, decodes the frames it receives, records
 // them, and answers with scripted frames. Deterministic: nothing runs unless driven.
 //
