@@ -1,0 +1,74 @@
+#pragma once
+// The desktop window: a window of the screen size showing the frame buffer through one SDL
+// streaming texture, and SDL's input turned into the stage's (polled as a loop source at every
+// frame). Closing the window quits the loop unless another quit handler is set. Opens http and
+// https addresses of the stage in the desktop's browser. Event thread only; present() costs one
+// texture upload of the frame and a copy to the window.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/sdl/SdlInput.h"
+#include "runtime/DisplaySurface.h"
+#include "runtime/FrameBuffer.h"
+#include "runtime/Loop.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace quintara::runtime {
+class Stage;
+}
+
+namespace quintara::backend {
+
+struct SdlWindowOptions {
+  std::string title = "Quintara";
+  int width = 1280;  // the --screen size: window and frame buffer alike
+  int height = 720;
+};
+
+class SdlWindow final : public runtime::DisplaySurface {
+ public:
+  // Null with the reason in `error` when SDL cannot make the window. The stage (and its loop)
+  // must outlive the window.
+  static std::unique_ptr<SdlWindow> open(runtime::Stage& stage, const SdlWindowOptions& options,
+                                         std::string* error = nullptr);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  runtime::FrameBuffer& frameBuffer() override { return frame_; }
+  void present() override;
+
+  // Takes every pending SDL event; the loop calls it at every frame.
+  void pumpEvents();
+  void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
+
+  // Draws the texture again and reads back what the window shows, into `out` (resized to the
+  // frame). For checks of the upload path; costs a full read of the frame.
+  bool readBack(runtime::FrameBuffer& out, std::string* error = nullptr) const;
+  // The SDL renderer's name ("software", "opengl", ...).
+  std::string rendererName() const;
+
+ private:
+  SdlWindow(runtime::Stage& stage, const SdlWindowOptions& options);
+  bool create(std::string& error);
+  void updateSizes();
+
+  runtime::Stage& stage_;
+  runtime::Loop& loop_;
+  SdlWindowOptions options_;
+  runtime::FrameBuffer frame_;
+  SdlInput input_;
+  std::function<void()> quitHandler_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  runtime::TaskId source_;
+};
+
+}  // namespace quintara::backend
