@@ -24,6 +24,8 @@ class Event {
   static constexpr std::string_view RESIZE = "resize";
   static constexpr std::string_view ACTIVATE = "activate";
   static constexpr std::string_view DEACTIVATE = "deactivate";
+  static constexpr std::string_view FOCUS_IN = "focusIn";
+  static constexpr std::string_view FOCUS_OUT = "focusOut";
 
   explicit Event(std::string type, bool bubbles = false)
       : type_(std::move(type)), bubbles_(bubbles) {}
@@ -78,6 +80,10 @@ class PointerEvent : public Event {
   static constexpr std::string_view MOUSE_OUT = "mouseOut";
   static constexpr std::string_view ROLL_OVER = "rollOver";
   static constexpr std::string_view ROLL_OUT = "rollOut";
+  // Sent with every press and release as well (after mouseDown / mouseUp), so code written for
+  // touch devices runs with a mouse.
+  static constexpr std::string_view TOUCH_BEGIN = "touchBegin";
+  static constexpr std::string_view TOUCH_END = "touchEnd";
 
   PointerEvent(std::string type, double stageX, double stageY, bool bubbles = true)
       : Event(std::move(type), bubbles), stageX_(stageX), stageY_(stageY) {}
@@ -104,7 +110,8 @@ class KeyEvent : public Event {
   static constexpr std::string_view KEY_DOWN = "keyDown";
   static constexpr std::string_view KEY_UP = "keyUp";
   // Key names: "Enter", "Back", "Escape", "Backspace", "Tab", or one typed character.
-  KeyEvent(std::string type, std::string key) : Event(std::move(type), true), key_(std::move(key)) {}
+  KeyEvent(std::string type, std::string key)
+      : Event(std::move(type), true), key_(std::move(key)) {}
   const std::string& key() const { return key_; }
 
  private:
@@ -115,7 +122,8 @@ class KeyEvent : public Event {
 class TextEvent : public Event {
  public:
   static constexpr std::string_view TEXT_INPUT = "textInput";
-  TextEvent(std::string type, std::string text) : Event(std::move(type), true), text_(std::move(text)) {}
+  TextEvent(std::string type, std::string text)
+      : Event(std::move(type), true), text_(std::move(text)) {}
   const std::string& text() const { return text_; }
 
  private:

@@ -1,9 +1,9 @@
 #pragma once
 // Listeners by event type with priorities. Removal is by the handle that adding returned.
-// Dispatch runs over a snapshot of the listeners, so a listener may add or remove listeners or
-// destroy the dispatcher itself while it runs: removed listeners that have not run yet are
-// skipped, added ones run from the next dispatch on, and a destroyed dispatcher stops the
-// dispatch after the running listener returns.
+// A listener may add or remove listeners or destroy the dispatcher itself while it runs: removed
+// listeners that have not run yet are skipped, added ones run from the next dispatch on (once
+// the outermost dispatch on this dispatcher has ended), and a destroyed dispatcher stops the
+// dispatch after the running listener returns. Event thread only. Dispatch allocates nothing.
 
 #include <cstdint>
 #include <functional>
@@ -38,24 +38,36 @@ class Subscription {
   ~Subscription() { reset(); }
 
   void reset();
+  // The listener is still registered on a living dispatcher.
   bool active() const;
 
  private:
-  struct Table;
   std::weak_ptr<void> table_;
   ListenerId id_;
-  friend class EventDispatcher;
 };
 
 class EventDispatcher {
  public:
+  // Tells whether a dispatcher still exists without keeping it alive; copying allocates nothing.
+  class LifeToken {
+   public:
+    LifeToken() = default;
+    bool alive() const;
+
+   private:
+    friend class EventDispatcher;
+    explicit LifeToken(std::weak_ptr<void> table) : table_(std::move(table)) {}
+    std::weak_ptr<void> table_;
+  };
+
   EventDispatcher();
   virtual ~EventDispatcher();
   EventDispatcher(const EventDispatcher&) = delete;
   EventDispatcher& operator=(const EventDispatcher&) = delete;
 
   // Higher priority runs first; equal priorities run in the order added. Capture listeners run
-  // only in the capture phase, the others at the target and while bubbling.
+  // only in the capture phase, the others at the target and while bubbling. An empty listener
+  // is not added (the id is null).
   ListenerId addEventListener(std::string_view type, Listener listener, bool useCapture = false,
                               int priority = 0);
   // The same, removed when the returned subscription goes.
@@ -66,22 +78,27 @@ class EventDispatcher {
   void removeAllEventListeners();
   bool hasEventListener(std::string_view type) const;
 
-  // Sends the event to this dispatcher. Returns false when a listener stopped it. Nodes override
-  // the propagation path (capture from the stage down, bubble back up).
+  // Sends the event to this dispatcher (target phase only). Returns false when a listener
+  // stopped it. Nodes override it with the path from the stage down and back up.
   virtual bool dispatchEvent(Event& event);
   // Shorthand for a plain event of that type.
   bool dispatch(std::string_view type);
 
+  LifeToken lifeToken() const { return LifeToken(table_); }
+
  protected:
-  // Runs this dispatcher's listeners for the phase of the event; returns false when the
-  // dispatcher was destroyed meanwhile (the caller must not touch it again).
+  // Runs this dispatcher's listeners for the phase of the event, as the current target; returns
+  // false when the dispatcher was destroyed meanwhile (the caller must not touch it again).
   bool invokeListeners(Event& event, EventPhase phase);
   static void setPhase(Event& event, EventPhase phase, EventDispatcher* target,
                        EventDispatcher* current);
+  // Clears the stop flags, phase and targets before a dispatch begins.
+  static void resetEvent(Event& event);
+  // Clears the phase and targets when a dispatch ends; the stop flags stay readable.
+  static void finishEvent(Event& event);
 
  private:
   friend class Subscription;
-  struct Entry;
   struct ListenerTable;
   std::shared_ptr<ListenerTable> table_;
 };

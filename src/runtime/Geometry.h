@@ -39,6 +39,8 @@ struct Matrix {
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this after other: first other, then this.
   Matrix operator*(const Matrix& other) const;
+  // A singular matrix (a zero scale) inverts to one that maps every point to NaN, which no
+  // rectangle contains.
   Matrix inverted() const;
   // The bounding box of a transformed rectangle.
   Rect apply(const Rect& r) const;
