@@ -1,10 +1,12 @@
 #pragma once
-// The one event loop. Work is run in time order on the event thread: due timers, display frames
-// at the nominal frame rate, and the sources polled at every frame (network, HTTP, input).
-// With a virtual clock nothing moves until advance(); with the real clock run() waits between
-// frames for the next due work. Per frame it: polls the sources, runs the frame hooks in the
-// order added (the stage dispatches enterFrame and moves clips; tweens and tickers step), and
-// presents.
+// The one event loop. Work is run in time order on the event thread: due tasks (timers),
+// display frames at the nominal frame rate, and the sources polled at every frame (network,
+// HTTP, input). With a virtual clock nothing moves until advance(); with the real clock run()
+// sleeps between frames until the next due task or frame, waking in short slices to poll the
+// sources. Per frame it polls the sources, then runs the frame hooks in the order added (the
+// stage dispatches enterFrame and moves clips; tweens and tickers step; the app presents).
+// Frames are due at whole multiples of the frame interval after the loop was made (or after the
+// last frame when the rate changes). A frame or a task allocates nothing in the steady state.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,9 @@ struct TaskId {
 
 class Loop {
  public:
+  // The longest the real clock sleeps before polling the sources again.
+  static constexpr Micros POLL_SLICE = millis(4);
+
   explicit Loop(Clock& clock, double frameRate = 60);
   ~Loop();
   Loop(const Loop&) = delete;
@@ -33,25 +38,38 @@ class Loop {
   std::int64_t nowMs() const { return clock_.now() / 1000; }
 
   double frameRate() const { return frameRate_; }
+  // Rates outside 1..1000 are clamped. The next frame is due one new interval after the last.
   void setFrameRate(double fps);
   Micros frameInterval() const;
   std::uint64_t frameCount() const { return frameCount_; }
+  // The time the next frame is due.
+  Micros nextFrameAt() const;
 
-  // A task due at an absolute time; tasks due at the same time run in the order scheduled.
-  // Cancelling during a run marks the task; it is swept afterwards and never runs.
+  // A task due at an absolute time (a past time means now); tasks due at the same time run in
+  // the order scheduled. Cancelling marks the task: it never runs and is dropped when its time
+  // comes. An empty task is not scheduled (the id is null).
   TaskId schedule(Micros at, std::function<void()> task);
+  TaskId scheduleIn(Micros delay, std::function<void()> task) {
+    return schedule(now() + delay, std::move(task));
+  }
   void cancel(TaskId id);
+  std::size_t pendingTasks() const;
 
-  // Called once per display frame, in the order added, with the frame's time.
+  // Called once per display frame, in the order added, with the frame's time. A hook added or
+  // removed by a hook takes effect from the next frame (a removed one does not run again).
   TaskId addFrameHook(std::function<void(Micros now)> hook);
   void removeFrameHook(TaskId id);
   // Polled at every frame before the hooks (and between frames while the real clock waits).
   TaskId addSource(std::function<void()> poll);
   void removeSource(TaskId id);
 
-  // Virtual clock: runs every task and frame due up to now + span, in time order; a task and a
-  // frame due at the same instant: the task first. Real clock: runs the loop for that long.
+  // Virtual clock: runs every task and frame due up to now + span, in time order, moving the
+  // clock to each; a task and a frame due at the same instant: the task first. The clock ends
+  // at now + span. Real clock: runs the loop for that long (or until quit()).
   void advance(Micros span);
+  // Virtual clock: advances frame by frame until `done` holds or `maxSpan` has passed; returns
+  // whether `done` held. Real clock: runs the loop the same way, checking after every frame.
+  bool advanceUntil(const std::function<bool()>& done, Micros maxSpan);
   // Real clock: runs until quit(). Virtual clock: returns at once.
   void run();
   void quit() { quitRequested_ = true; }
@@ -59,6 +77,11 @@ class Loop {
 
  private:
   struct Impl;
+  void runFrame(Micros at);
+  // Runs what is due at or before `until` in time order; false when nothing was due.
+  bool runNextDue(Micros until);
+  void realStep(Micros until);
+
   Clock& clock_;
   double frameRate_;
   std::uint64_t frameCount_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // One-shot and repeating timers on the loop's clock. A timer dispatches "timer" at every tick and
-// "timerComplete" after the last of repeatCount ticks (0: repeats until stopped). Stopping in a
-// listener takes effect at once; the timer is safe to destroy from its own listener.
+// "timerComplete" after the last of repeatCount ticks (0: repeats until stopped). Ticks are due
+// at whole delays from start(), without drift; delays under 1 ms count as 1 ms. Stopping in a
+// listener takes effect at once; the timer is safe to destroy from its own listener. Event
+// thread only; a tick allocates nothing.
 
 #include <cstdint>
 
@@ -23,16 +25,18 @@ class Timer : public EventDispatcher {
   int repeatCount() const { return repeatCount_; }
   void setRepeatCount(int n) { repeatCount_ = n; }
   double delay() const { return delayMs_; }
-  void setDelay(double ms);  // applies from the next tick
+  void setDelay(double ms);  // applies from the next tick on; the pending one keeps its time
 
  private:
-  void scheduleNext();
+  Micros interval() const;
+  void scheduleAt(Micros at);
   void tick();
   Loop& loop_;
   double delayMs_;
   int repeatCount_;
   int currentCount_ = 0;
   bool running_ = false;
+  Micros dueAt_ = 0;
   TaskId pending_;
 };
 
