@@ -4,10 +4,17 @@
 // owned by their parent through shared pointers; a removed node lives on while someone holds it.
 // Nodes are made with std::make_shared (or Node::create) and are used on the event thread only.
 //
-// Events sent to a node travel the path from the stage down to it (capture), at it (target) and
-// back up (bubble, when the event bubbles). The path is taken before the dispatch starts and held
-// with weak handles, so a listener may remove or destroy any node of it.
+// Events sent to a node travel the path from the root (the stage) down to it (capture), at it
+// (target) and back up (bubble, when the event bubbles). The path is taken before the dispatch
+// starts and held with weak handles, so a listener may remove or destroy any node of it; a
+// destroyed node is skipped, a removed one still gets the event. Dispatch allocates nothing.
+//
+// Tree events: "added" (bubbles) goes to a child when it gets a parent, "removed" (bubbles) before
+// it leaves one; "addedToStage" / "removedFromStage" go to every node of the subtree that joins
+// or leaves the stage (to each node alone, no capture or bubble), the added ones after the tree
+// is linked, the removed ones while it still is.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +27,31 @@
 namespace quintara::runtime {
 
 class Stage;
+class Clip;
 class Graphics;
 class DrawContext;
 class RasterCache;
+class SymbolLibrary;
+class Node;
+
+// Refers to a node without owning it and tells whether it still exists; works for nodes that
+// are not held by shared pointers (a stage made on the stack) too. Copying allocates nothing.
+class NodeRef {
+ public:
+  NodeRef() = default;
+  explicit NodeRef(Node* node);
+  // The node, or null when it has been destroyed (or none was given).
+  Node* get() const { return token_.alive() ? node_ : nullptr; }
+  // The node kept alive for the caller's scope when it is held by shared pointers; null when it
+  // is gone or not shared (then use get()).
+  std::shared_ptr<Node> lock() const;
+  explicit operator bool() const { return get() != nullptr; }
+  bool refersTo(const Node* node) const { return node_ == node && node != nullptr; }
+
+ private:
+  Node* node_ = nullptr;
+  EventDispatcher::LifeToken token_;
+};
 
 class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
  public:
@@ -47,10 +76,12 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // The stage this node is on, or null.
   Stage* stage() const { return stage_; }
   bool onStage() const { return stage_ != nullptr; }
-  // Adding a node that has a parent moves it. Returns the child.
+  // Adding a node that has another parent moves it (removed there first); adding a child again
+  // only moves it to the index, without events. Adding a node to itself or to one of its
+  // descendants throws std::invalid_argument. Returns the child.
   Ptr addChild(Ptr child);
-  Ptr addChildAt(Ptr child, std::size_t index);
-  // Returns the removed child (null if it was not a child).
+  Ptr addChildAt(Ptr child, std::size_t index);  // index clamped to numChildren()
+  // Returns the removed child (null if it was not a child / the index is out of range).
   Ptr removeChild(const Node& child);
   Ptr removeChildAt(std::size_t index);
   void removeChildren();
@@ -60,6 +91,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   const Ptr& childAt(std::size_t index) const { return children_.at(index); }
   const std::vector<Ptr>& children() const { return children_; }
   std::optional<std::size_t> childIndex(const Node& child) const;
+  // Moves a child to the index (clamped), without events.
   void setChildIndex(const Node& child, std::size_t index);
   bool contains(const Node& node) const;  // this node or a descendant
   // The first direct child of that name, or null.
@@ -87,7 +119,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   double rotation() const { return rotation_; }  // degrees
   void setRotation(double degrees);
   double alpha() const { return alpha_; }
-  void setAlpha(double v);
+  void setAlpha(double v);  // clamped to 0..1
   bool visible() const { return visible_; }
   void setVisible(bool v);
   // Visible itself and through all ancestors, and on the stage.
@@ -107,33 +139,44 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // Shows a hand cursor over the node in a window.
   bool buttonMode() const { return buttonMode_; }
   void setButtonMode(bool v) { buttonMode_ = v; }
+  // Whether a press on the node gives it the keyboard focus (input text fields).
+  virtual bool focusable() const { return false; }
+  // The last pointer position in local coordinates (origin when off the stage).
+  Point mousePosition() const;
 
   // ----- geometry
   Matrix localMatrix() const;
-  // Local to stage coordinates (the stage's own transform included).
+  // Local to stage coordinates (the stage's own transform included); up to the root when the
+  // node is not on a stage.
   Matrix concatenatedMatrix() const;
   Point localToGlobal(Point p) const;
   Point globalToLocal(Point p) const;
   // Bounds of the node's own drawing in local coordinates (empty when it draws nothing).
   virtual Rect contentBounds() const;
   // Bounds of the node and its visible children in the coordinate space of `space` (null: the
-  // stage's); clip rectangles cut them.
+  // stage's); clip rectangles cut them. Costs a walk of the subtree.
   Rect bounds(const Node* space = nullptr) const;
+  // The size of the bounds in the parent's space (after this node's scale and rotation).
   double width() const;
   double height() const;
-  // Whether a stage point falls on the node's bounds or a descendant's (ignores input flags).
+  // Scale the node so that width() / height() become that (no effect on an empty node).
+  void setWidth(double w);
+  void setHeight(double h);
+  // Whether a stage point falls on the node's bounds or a visible descendant's, within clip
+  // rectangles (ignores input flags and the node's own visibility).
   bool hitTestPoint(Point stagePoint) const;
   // The deepest node under a stage point that takes input, honouring visibility, clip
   // rectangles, mouseEnabled and mouseChildren; a node whose children take no input is the
-  // target for hits on them. Null when nothing takes the point.
+  // target for hits on them. Topmost (last) children first. Null when nothing takes the point.
   Ptr hitTarget(Point stagePoint);
 
   // ----- drawing
-  // The node's vector drawing, made on first use. Changing it invalidates the raster cache.
+  // The node's vector drawing, made on first use. Every change through it invalidates the
+  // raster cache.
   Graphics& graphics();
   const Graphics* graphicsIfAny() const { return graphics_.get(); }
   // Draws the node's own content (not its children) in local coordinates. Subclasses with other
-  // content (text, pictures) override it together with contentBounds().
+  // content (text, pictures) override it together with contentBounds() and hasContent().
   virtual void drawContent(DrawContext& context) const;
   virtual bool hasContent() const;
   // Marks the node's raster stale; the compositor redraws it before the next frame.
@@ -141,22 +184,37 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   std::uint64_t contentVersion() const { return contentVersion_; }
   // The compositor's cache of this node's raster (owned here so it goes with the node).
   RasterCache* rasterCache() const { return rasterCache_.get(); }
-  void setRasterCache(std::unique_ptr<RasterCache> cache);
+  void setRasterCache(std::shared_ptr<RasterCache> cache) { rasterCache_ = std::move(cache); }
 
   // ----- events
   bool dispatchEvent(Event& event) override;
 
  protected:
-  // Called when the node joins or leaves a stage (after the tree is linked, before the
-  // added-to-stage / removed-from-stage events go out).
+  // Called when the node joins a stage (after the tree is linked, before the added-to-stage
+  // events go out) or leaves one (after the removed-from-stage events, once unlinked).
   virtual void onStageChanged() {}
   // Called after a child was added or removed.
   virtual void onChildrenChanged() {}
+  // Called once, when the symbol library has built the symbol this node belongs to (its
+  // children and frames are all there): a game class reads its named children here.
+  virtual void onBuilt() {}
+  // Tells the stage that something visible changed.
+  void markStageDirty();
 
  private:
   friend class Stage;
-  void setStageRecursive(Stage* stage, std::vector<Ptr>& changed);
+  friend class Clip;
+  friend class SymbolLibrary;
+  friend struct TreeEvents;
+  void setStageRecursive(Stage* stage, std::vector<NodeRef>* joined);
   void attach(Ptr child, std::size_t index);
+  struct Hit {
+    Node* target = nullptr;  // the node that takes the point
+    bool area = false;       // the point is on a visible drawing of the subtree
+  };
+  Hit hitIn(Point local);
+  bool hitsArea(Point local) const;
+  Rect boundsThrough(const Matrix& toSpace) const;
 
   std::string name_;
   Node* parent_ = nullptr;
@@ -167,10 +225,14 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   bool mouseEnabled_ = true;
   bool mouseChildren_ = true;
   bool buttonMode_ = false;
+  bool isClip_ = false;             // set by Clip, so the stage finds clips without a cast
+  bool built_ = false;              // onBuilt has run
+  const Clip* timeline_ = nullptr;  // the clip whose frames place this node, if any
+  std::uint64_t timelineMark_ = 0;  // the clip's last frame change that placed it
   std::optional<Rect> clipRect_;
   std::unique_ptr<Graphics> graphics_;
   std::uint64_t contentVersion_ = 1;
-  std::unique_ptr<RasterCache> rasterCache_;
+  std::shared_ptr<RasterCache> rasterCache_;
 };
 
 }  // namespace quintara::runtime
