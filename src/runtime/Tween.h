@@ -1,7 +1,11 @@
 #pragma once
-// Tweens of numeric properties over a time with an easing, stepped at every display frame on
-// the loop's clock. A tween holds its node weakly: a destroyed node ends it without completion.
-// The completion callback runs once, after the final values are set; kill() ends it without.
+// Tweens of numeric properties over a time with an easing, stepped at every display frame (in
+// a loop frame hook) on the loop's clock, from the time they were made. A tween holds its node
+// weakly: a destroyed node ends it without completion. The completion callback runs once,
+// after the final values are set; kill() ends it without. A new tween of a node takes over the
+// properties it shares with the node's running tweens; a tween left with none ends without
+// completion. Ended tweens are marked during the step and swept after it, so callbacks may
+// start or kill tweens. A step allocates nothing.
 
 #include <functional>
 #include <memory>
@@ -14,7 +18,8 @@ namespace quintara::runtime {
 
 enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, CubicOut, BackOut, BackIn, ElasticOut };
 
-// f(t) for t in [0, 1]; BackOut overshoots by `overshoot` (1.70158 is the classic amount).
+// f(t) for t in [0, 1], f(0) = 0 and f(1) = 1; BackOut overshoots 1 on the way by `overshoot`
+// (1.70158, the classic amount, overshoots by about 10 %).
 double ease(Ease e, double t, double overshoot = 1.70158);
 
 enum class TweenProperty { X, Y, ScaleX, ScaleY, Scale, Alpha, Rotation };
@@ -27,7 +32,9 @@ struct TweenTarget {
 class TweenHandle {
  public:
   TweenHandle() = default;
+  // Ends the tween without completion; nothing when it has ended.
   void kill();
+  // Neither ended nor killed.
   bool active() const;
 
  private:
