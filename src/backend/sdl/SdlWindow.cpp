@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "runtime/Stage.h"
 
 namespace quintara::backend {

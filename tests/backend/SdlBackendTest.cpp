@@ -1,0 +1,223 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/SdlAudioDevice.h"
+#include "backend/sdl/SdlEnvironment.h"
+#include "backend/sdl/SdlInput.h"
+#include "backend/sdl/SdlWindow.h"
+#include "runtime/Clock.h"
+#include "runtime/Event.h"
+#include "runtime/Loop.h"
+#include "runtime/Sound.h"
+#include "runtime/Stage.h"
+
+namespace quintara::backend {
+namespace {
+
+using runtime::Event;
+using runtime::KeyEvent;
+using runtime::PointerEvent;
+using runtime::TextEvent;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  SdlWindowTest() : loop_(clock_), stage_(loop_, runtime::ScreenInfo{kWidth, kHeight, "x86"}) {}
+
+  void SetUp() override {
+    SdlEnvironment::useDummyVideo();
+    std::string error;
+    window_ = SdlWindow::open(stage_, {"backend test", kWidth, kHeight}, &error);
+    if (!window_) {
+      GTEST_SKIP() << "SDL cannot open a window even with its dummy driver: " << error;
+    }
+    window_->pumpEvents();  // whatever SDL queued while opening
+  }
+
+  // What reaches the stage, as text.
+  void record() {
+    for (const auto type : {PointerEvent::MOUSE_DOWN, PointerEvent::MOUSE_UP}) {
+      stage_.addEventListener(type, [this](Event& e) {
+        const auto* p = e.as<PointerEvent>();
+        seen_.push_back(e.type() + " " + std::to_string(static_cast<int>(p->stageX())) + "," +
+                        std::to_string(static_cast<int>(p->stageY())));
+      });
+    }
+    stage_.addEventListener(KeyEvent::KEY_DOWN, [this](Event& e) {
+      seen_.push_back("keyDown " + e.as<KeyEvent>()->key());
+    });
+    stage_.addEventListener(TextEvent::TEXT_INPUT, [this](Event& e) {
+      seen_.push_back("textInput " + e.as<TextEvent>()->text());
+    });
+  }
+
+  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  static SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event keyDown(SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    return e;
+  }
+
+  runtime::VirtualClock clock_;
+  runtime::Loop loop_;
+  runtime::Stage stage_;
+  std::unique_ptr<SdlWindow> window_;
+  std::vector<std::string> seen_;
+};
+
+TEST_F(SdlWindowTest, PresentsTheFrameBufferPixelForPixel) {
+  auto& frame = window_->frameBuffer();
+  ASSERT_EQ(frame.width(), kWidth);
+  ASSERT_EQ(frame.height(), kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      frame.data()[y * kWidth + x] = 0xFF000000u | (static_cast<std::uint32_t>(x) << 16) |
+                                     (static_cast<std::uint32_t>(y) << 8) | 0x5Au;
+    }
+  }
+  window_->present();
+
+  runtime::FrameBuffer shown(1, 1);
+  std::string error;
+  ASSERT_TRUE(window_->readBack(shown, &error)) << error << " (" << window_->rendererName() << ")";
+  ASSERT_EQ(shown.width(), kWidth);
+  ASSERT_EQ(shown.height(), kHeight);
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {kWidth - 1, 0}, {37, 91}, {kWidth - 1, kHeight - 1}}) {
+    EXPECT_EQ(shown.pixel(x, y), frame.pixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(SdlWindowTest, MouseTouchKeysAndTextBecomeStageInput) {
+  record();
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
+  push(mouseButton(SDL_MOUSEBUTTONUP, 12, 22));
+  // SDL's mouse copy of a touch would press a second time.
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID));
+  push(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+  push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger is ignored
+  push(finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+  push(finger(SDL_FINGERUP, 7, 0.75f, 0.5f));
+  push(keyDown(SDLK_ESCAPE));
+  push(keyDown(SDLK_AC_BACK));
+  push(keyDown(SDLK_RETURN));
+  push(keyDown(SDLK_RETURN, 1));     // held Return does not repeat
+  push(keyDown(SDLK_BACKSPACE, 1));  // held Backspace does
+  push(keyDown(SDLK_a));             // letters come as text
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "\xC3\xA9", sizeof text.text.text);
+  push(text);
+
+  window_->pumpEvents();
+
+  const std::vector<std::string> expected{
+      "mouseDown 10,20", "mouseUp 12,22", "mouseDown 80,30",   "mouseUp 120,60",    "keyDown Back",
+      "keyDown Back",    "keyDown Enter", "keyDown Backspace", "textInput \xC3\xA9"};
+  EXPECT_EQ(seen_, expected);
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowQuitsTheLoop) {
+  EXPECT_FALSE(loop_.quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  loop_.advance(loop_.frameInterval());  // the window is polled as a loop source
+  EXPECT_TRUE(loop_.quitRequested());
+}
+
+TEST(SdlInputTest, KeyNames) {
+  const struct {
+    SDL_Keycode key;
+    const char* name;
+  } cases[] = {{SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"},      {SDLK_ESCAPE, "Back"},
+               {SDLK_AC_BACK, "Back"}, {SDLK_BACKSPACE, "Backspace"}, {SDLK_TAB, "Tab"},
+               {SDLK_a, nullptr},      {SDLK_SPACE, nullptr}};
+  for (const auto& c : cases) {
+    const auto name = SdlInput::keyName(c.key);
+    if (c.name) {
+      EXPECT_EQ(name, std::optional<std::string>(c.name)) << c.key;
+    } else {
+      EXPECT_FALSE(name.has_value()) << c.key;
+    }
+  }
+}
+
+TEST(SdlEnvironmentTest, WithoutADisplayServerThereIsNoDisplay) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  std::string reason;
+  EXPECT_FALSE(SdlEnvironment::displayAvailable(&reason));
+  EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+}
+
+TEST(SdlEnvironmentTest, TheDummyVideoDriverIsNoDisplay) {
+  ::setenv("DISPLAY", ":99", 1);
+  SdlEnvironment::useDummyVideo();
+  std::string reason;
+  EXPECT_FALSE(SdlEnvironment::displayAvailable(&reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST(SdlAudioDeviceTest, PlaysOnFreeChannelsAndSteersTheirVolume) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::shared_ptr<SdlAudioDevice> device = SdlAudioDevice::open(2, &error);
+  if (!device) {
+    GTEST_SKIP() << "SDL cannot open even its dummy audio output: " << error;
+  }
+  ASSERT_EQ(device->channelCount(), 2);
+  runtime::SoundSystem sounds(device);
+  runtime::PcmBuffer pcm;  // mono at 22050 Hz: the device converts it to its own format
+  pcm.sampleRate = 22050;
+  pcm.channels = 1;
+  pcm.samples.assign(22050, 1000);
+  ASSERT_TRUE(sounds.registerSound("spinSound", pcm));
+  EXPECT_FALSE(sounds.registerSound("empty", runtime::PcmBuffer{}));
+
+  auto first = sounds.start("spinSound", runtime::kLoopForever, 0.5);
+  auto second = sounds.start("spinSound", runtime::kLoopForever, 1.0);
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->playing());
+  EXPECT_FALSE(sounds.start("spinSound").has_value());  // both channels are busy
+
+  EXPECT_DOUBLE_EQ(device->volume(0), 0.5);
+  first->setVolume(0.25);
+  EXPECT_DOUBLE_EQ(device->volume(0), 0.25);
+  EXPECT_DOUBLE_EQ(device->volume(1), 1.0);
+
+  first->stop();
+  EXPECT_FALSE(first->playing());
+  auto third = sounds.start("spinSound", 1, 0.75);
+  ASSERT_TRUE(third.has_value());
+  EXPECT_DOUBLE_EQ(device->volume(0), 0.75);  // a new play starts at its own volume
+}
+
+}  // namespace
+}  // namespace quintara::backend
