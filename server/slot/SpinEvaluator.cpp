@@ -45,7 +45,8 @@ LineWin evaluateLine(const SlotGrid& grid, int line) {
     win.jackpot = true;
     return win;
   }
-  // A wild-only run competes with the run of the first other symbol that wilds stand in for.
+  // A wild-only run competes with the run of the first other symbol that wilds stand in for;
+  // on a tie the longer run is shown.
   win.symbol = kSymbolWild;
   win.count = wilds;
   win.multiple = PayTable::linePay(kSymbolWild, wilds);
@@ -55,7 +56,7 @@ LineWin evaluateLine(const SlotGrid& grid, int line) {
     while (run < kReelCount && (symbols[run] == first || symbols[run] == kSymbolWild))
       ++run;
     const std::int32_t pay = PayTable::linePay(first, run);
-    if (pay > win.multiple) {
+    if (pay >= win.multiple) {
       win.symbol = first;
       win.count = run;
       win.multiple = pay;

@@ -1,0 +1,135 @@
+#include "server/slot/SpinCommand.h"
+
+#include "server/core/CommandContext.h"
+#include "server/slot/BonusGameStore.h"
+#include "server/slot/BonusGames.h"
+#include "server/slot/Jackpot.h"
+#include "server/slot/JackpotBroadcaster.h"
+#include "server/slot/PayTable.h"
+#include "server/slot/SlotAnswers.h"
+#include "server/slot/SlotStore.h"
+#include "server/slot/SpinEvaluator.h"
+#include "server/slot/SpinRequest.h"
+#include "server/social/Feed.h"
+#include "server/storage/AccountStore.h"
+#include "server/storage/Ledger.h"
+#include "server/storage/Transaction.h"
+
+namespace quintara::server {
+
+namespace {
+
+// The symbol of the first five-of-a-kind paying line, or -1.
+int fiveOfAKindSymbol(const SpinOutcome& outcome) {
+  for (int i = 0; i < outcome.winCount; ++i) {
+    const LineWin& win = outcome.wins[i];
+    if (win.count == kReelCount && PayTable::isWildSubstitute(win.symbol))
+      return win.symbol;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::optional<net::TypedObject> SpinCommand::operator()(CommandContext& context,
+                                                        const net::TypedObject& params) const {
+  std::string error;
+  std::optional<SpinRequest> request = SpinRequest::parse(params, error);
+  if (!request)
+    return refusal(error);
+  const SlotTier& tier = *request->tier;
+  const std::int64_t userId = context.userId();
+  const std::int64_t now = context.nowMs();
+  Database& db = context.database();
+
+  Transaction transaction(db);
+  SlotStore slots(db);
+  Ledger ledger(db);
+  UserSlots user = slots.userSlots(userId, tier);
+
+  // A free spin plays the bet and lines it was won with; a paid one plays (and keeps) the
+  // request's.
+  const bool freeSpin = user.freeSpins > 0;
+  std::uint32_t lineMask = request->lineMask;
+  if (freeSpin) {
+    std::string ignored;
+    lineMask = lineMaskOf(user.lines, ignored).value_or(request->lineMask);
+    --user.freeSpins;
+  } else {
+    user.bet = request->bet;
+    user.lines = std::move(request->lines);
+  }
+  if (request->autoOption)
+    user.autoOption = *request->autoOption;
+  if (request->autoValue)
+    user.autoValue = *request->autoValue;
+  const std::int64_t bet = user.bet;
+  const int lineCount = static_cast<int>(user.lines.size());
+  const std::int64_t cost = freeSpin ? 0 : bet * lineCount;
+
+  const std::int64_t chipsBefore = ledger.balance(userId);
+  if (cost > chipsBefore) {
+    return refusal("Not enough chips: this spin costs " + std::to_string(cost) + " and you have " +
+                   std::to_string(chipsBefore));
+  }
+  const std::string reference = "slots:" + std::to_string(tier.slotsId);
+  ledger.move(userId, -cost, ledger_reason::kSpinBet, reference, now);
+  // Games left from an earlier spin are over: the player has moved on.
+  const std::int64_t settled = BonusGames(db, userId, now).settleAbandoned(context.random());
+
+  const SlotGrid grid = tier.reels.spin(context.random());
+  const SpinOutcome outcome = SpinEvaluator::evaluate(grid, lineMask);
+
+  std::int64_t pool = slots.jackpotUnits(tier) + Jackpot::contributionUnits(tier.jackpot, cost);
+  std::int64_t jackpotWin = 0;
+  if (outcome.jackpot) {
+    jackpotWin = Jackpot::chips(pool);
+    pool = Jackpot::seedUnits(tier.jackpot);
+  }
+  const bool poolChanged = cost > 0 || outcome.jackpot;
+  if (poolChanged)
+    slots.saveJackpotUnits(tier, pool, now);
+
+  const std::int64_t lineWin = outcome.lineMultiple * bet;
+  const std::int64_t winChips = lineWin + jackpotWin;
+  ledger.move(userId, lineWin, ledger_reason::kSpinWin, reference, now);
+  const std::int64_t chipsAfter =
+      ledger.move(userId, jackpotWin, ledger_reason::kJackpot, reference, now);
+
+  user.freeSpins += outcome.freeSpins;
+  slots.saveUserSlots(userId, tier, user, now);
+  BonusGameStore bonusGames(db);
+  for (int i = 0; i < outcome.awardCount; ++i) {
+    bonusGames.award(userId, tier.slotsId, outcome.awards[i], bet, lineCount, now);
+  }
+
+  AccountStore accounts(db);
+  Feed feed(db, now);
+  if (winChips > 0)
+    accounts.recordWin(userId, winChips);
+  if (outcome.jackpot) {
+    accounts.countJackpot(userId);
+    feed.jackpotWon(userId, tier.slotsId, jackpotWin);
+  }
+  if (const int symbol = fiveOfAKindSymbol(outcome); symbol >= 0) {
+    feed.fiveInARow(userId, tier.slotsId, symbol);
+  }
+  if (cost > 0 && chipsAfter < SlotTiers::all().front().betSteps.front()) {
+    feed.outOfMoney(userId);
+  }
+  transaction.commit();
+
+  if (cost > 0 || winChips > 0 || settled > 0 || outcome.jackpot) {
+    context.userVariableChanged(userId, "gameInfo");
+  }
+  if (poolChanged) {
+    jackpots_.changed(context, tier, Jackpot::chips(pool), outcome.jackpot);
+  }
+
+  net::TypedObject answer = successAnswer();
+  answer.putObject("spinResult", SlotAnswers::spinResult(grid, outcome, winChips));
+  answer.putObject("userSlots", SlotAnswers::userSlots(user));
+  return answer;
+}
+
+}  // namespace quintara::server
