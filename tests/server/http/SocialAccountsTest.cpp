@@ -1,5 +1,7 @@
 #include "server/http/SocialAccounts.h"
 
+#include "server/http/SeedTokenVerifier.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +61,27 @@ TEST(SocialAccounts, RefusesBadSeeds) {
   for (const auto& c : cases) {
     EXPECT_THROW(SocialAccounts::fromJson(c.seed), std::runtime_error) << c.what;
   }
+}
+
+TEST(SocialAccounts, ErrorsNameTheAccountNotItsToken) {
+  try {
+    SocialAccounts::fromJson(
+        {{"accounts", {account("1", "secret-token-value"), account("2", "secret-token-value")}}});
+    FAIL() << "a repeated token was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).find("secret-token-value"), std::string::npos) << e.what();
+  }
+}
+
+TEST(SeedTokenVerifier, AnswersTheSeedAccountOfAToken) {
+  SeedTokenVerifier verifier(std::make_shared<const SocialAccounts>(
+      SocialAccounts::fromJson({{"accounts", {account("100000000000001", "tok-a")}}})));
+  std::vector<std::optional<std::string>> answers;
+  for (const char* token : {"tok-a", "tok-b", ""}) {
+    verifier.verify(token, [&](std::optional<std::string> id) { answers.push_back(id); });
+  }
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"100000000000001", std::nullopt,
+                                                              std::nullopt}));
 }
 
 }  // namespace
