@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/core/CommandContext.h"
+#include "server/core/ServerConfig.h"
 #include "server/social/Feed.h"
 #include "server/social/FollowBook.h"
 #include "server/social/GiftBook.h"
@@ -258,6 +259,44 @@ class SocialCommands {
 };
 
 }  // namespace
+
+SocialSettings SocialSettings::fromConfig(const ServerConfig& config, std::uint16_t httpPort) {
+  SocialSettings settings;
+  const auto social = config.settings.find("social");
+  if (social != config.settings.end() && !social->is_null()) {
+    if (!social->is_object()) {
+      throw ConfigError("settings: \"social\" must be an object");
+    }
+    const auto integer = [&](const char* key, std::int64_t min, std::int64_t max) {
+      const auto it = social->find(key);
+      if (it == social->end() || it->is_null()) {
+        return std::optional<std::int64_t>();
+      }
+      if (!it->is_number_integer() || it->get<std::int64_t>() < min ||
+          it->get<std::int64_t>() > max) {
+        throw ConfigError("settings: \"social\": \"" + std::string(key) +
+                          "\" must be an integer from " + std::to_string(min) + " to " +
+                          std::to_string(max));
+      }
+      return std::optional<std::int64_t>(it->get<std::int64_t>());
+    };
+    settings.giftChips = integer("giftChips", 1, 1'000'000'000).value_or(settings.giftChips);
+    settings.feedLimit =
+        static_cast<int>(integer("feedLimit", 1, 1000).value_or(settings.feedLimit));
+  }
+  settings.pictureServers = config.pictureServers;
+  if (settings.pictureServers.empty()) {
+    const std::string port = ":" + std::to_string(httpPort);
+    const bool v6 = config.host.find(':') != std::string::npos;
+    settings.pictureServers.push_back("http://" + (v6 ? "[" + config.host + "]" : config.host) +
+                                      port);
+    if (config.host == "127.0.0.1" || config.host == "localhost") {
+      settings.pictureServers.push_back(config.host == "localhost" ? "http://127.0.0.1" + port
+                                                                   : "http://localhost" + port);
+    }
+  }
+  return settings;
+}
 
 void registerSocialCommands(CommandRegistry& registry, SocialSettings settings) {
   auto commands = std::make_shared<SocialCommands>(std::move(settings));

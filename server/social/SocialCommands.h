@@ -10,6 +10,7 @@
 namespace quintara::server {
 
 class CommandRegistry;
+struct ServerConfig;
 
 struct SocialSettings {
   // Chips of one gift between players.
@@ -19,6 +20,12 @@ struct SocialSettings {
   std::vector<std::string> pictureServers;
   // The newest entries of a feed that "getMessages" returns.
   int feedLimit = 100;
+
+  // From the settings file's "social" object ({"giftChips": 5000, "feedLimit": 100}) and its
+  // "pictureServers"; without those, this server's own HTTP services on `httpPort` (the port
+  // actually bound), under both loopback names when the host is a loopback address. Throws
+  // ConfigError naming a bad key.
+  static SocialSettings fromConfig(const ServerConfig& config, std::uint16_t httpPort);
 };
 
 // Adds "getMessages", "deleteMessage", "sendGift", "acceptGift", "addFriend", "removeFriend",
