@@ -73,6 +73,15 @@ TEST(SocialAccounts, ErrorsNameTheAccountNotItsToken) {
   }
 }
 
+TEST(SocialAccounts, TheShippedSeedFileLoads) {
+  const SocialAccounts accounts = SocialAccounts::load(QUINTARA_SEED_ACCOUNTS_FILE);
+  ASSERT_FALSE(accounts.all().empty());
+  for (const SocialAccount& account : accounts.all()) {
+    EXPECT_EQ(accounts.byToken(account.token), &account) << account.id;
+  }
+  EXPECT_THROW(SocialAccounts::load("/nonexistent/accounts.json"), std::runtime_error);
+}
+
 TEST(SeedTokenVerifier, AnswersTheSeedAccountOfAToken) {
   SeedTokenVerifier verifier(std::make_shared<const SocialAccounts>(
       SocialAccounts::fromJson({{"accounts", {account("100000000000001", "tok-a")}}})));
