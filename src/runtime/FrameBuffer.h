@@ -18,7 +18,9 @@ class FrameBuffer {
   int stride() const { return width_ * 4; }
   std::uint32_t* data() { return pixels_.data(); }
   const std::uint32_t* data() const { return pixels_.data(); }
-  std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  std::uint32_t pixel(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  }
   void resize(int width, int height);
   void clear(std::uint32_t argb = 0xFF000000u);
   // Writes the frame as a PNG file; returns false with a reason in `error` when it cannot.

@@ -1,0 +1,73 @@
+#pragma once
+// A node's content rasterised at one device scale: the pixels the compositor blits every frame
+// until the node's content version or its device scale changes. Owned by the node (see
+// Node::rasterCache), made and refreshed by the compositor on the event thread. The pixels are
+// premultiplied ARGB32; the raster's top-left corner sits at (left(), top()) device pixels from
+// the node's origin. Refreshing at the same or a smaller size reuses the pixel memory.
+
+#include <cstdint>
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef union pixman_image pixman_image_t;
+
+namespace quintara::runtime {
+
+class Node;
+
+class RasterCache {
+ public:
+  // Rasters larger than this on a side are not cached; the compositor draws such content
+  // directly.
+  static constexpr int kMaxSide = 8192;
+
+  RasterCache();
+  ~RasterCache();
+  RasterCache(const RasterCache&) = delete;
+  RasterCache& operator=(const RasterCache&) = delete;
+
+  // Whether the raster shows content `version` drawn at device scale (scaleX, scaleY).
+  bool current(std::uint64_t version, double scaleX, double scaleY) const {
+    return valid_ && version == version_ && scaleX == scaleX_ && scaleY == scaleY_;
+  }
+  // Draws the node's content (Node::drawContent) at that scale. False when the raster would be
+  // too large; the cache is then empty and not current.
+  bool rasterise(const Node& node, double scaleX, double scaleY);
+  // Frees the pixels.
+  void release();
+
+  bool empty() const { return width_ == 0 || height_ == 0; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  std::uint64_t version() const { return version_; }
+  // How often the content was rasterised into this cache.
+  std::uint64_t rasterisations() const { return rasterisations_; }
+  std::uint32_t pixel(int x, int y) const;
+
+  // For the compositor: the same pixels seen by Cairo and by pixman. Wider than width() or
+  // higher than height() when the memory is reused; only (0, 0, width, height) is valid.
+  cairo_surface_t* surface() const { return surface_; }
+  pixman_image_t* image() const { return image_; }
+
+ private:
+  bool reserve(int width, int height);
+
+  cairo_surface_t* surface_ = nullptr;
+  pixman_image_t* image_ = nullptr;
+  int capacityWidth_ = 0;
+  int capacityHeight_ = 0;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  double scaleX_ = 0;
+  double scaleY_ = 0;
+  std::uint64_t version_ = 0;
+  std::uint64_t rasterisations_ = 0;
+  bool valid_ = false;
+};
+
+}  // namespace quintara::runtime
