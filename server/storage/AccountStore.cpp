@@ -85,6 +85,9 @@ std::vector<std::uint8_t> guestKey(std::string_view deviceId) {
   // A plain (unkeyed) hash is enough: device ids are random 128-bit values, and the hash only
   // keeps the credential itself out of the database and its backups.
   static constexpr std::string_view kDomain = "quintara/guest-device/";
+  if (sodium_init() < 0) {
+    throw std::runtime_error("libsodium cannot start");
+  }
   std::array<std::uint8_t, crypto_generichash_BYTES> digest{};
   crypto_generichash_state state;
   crypto_generichash_init(&state, nullptr, 0, digest.size());
@@ -98,11 +101,7 @@ std::vector<std::uint8_t> guestKey(std::string_view deviceId) {
 
 }  // namespace
 
-AccountStore::AccountStore(Database& db) : db_(db) {
-  if (sodium_init() < 0) {
-    throw std::runtime_error("libsodium cannot start");
-  }
-}
+AccountStore::AccountStore(Database& db) : db_(db) {}
 
 AccountStore::SignIn AccountStore::findOrCreateGuest(std::string_view deviceId,
                                                      const NewAccount& profile,
