@@ -168,7 +168,8 @@ void HttpServices::addRoutes() {
       [this](const httplib::Request& req, httplib::Response& res) {
         const std::string user = req.matches[1].str();
         const auto refuse = [&](const std::string& reason) {
-          logger_.line("purchase post for player " + shortened(user) + " refused: " + reason);
+          logger_.line("purchase post for player " + shortened(user) +
+                       " refused: " + shortened(reason, 200));
           answerError(res, 400, reason);
         };
         const auto userId = parseUserId(user);
