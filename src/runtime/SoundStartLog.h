@@ -1,0 +1,46 @@
+#pragma once
+// Keeps every sound start that reached a device, whatever the device (window or headless), so
+// that a test can ask what played and when: an AudioDevice that records the starts it forwards
+// to the real one. Event thread only; a start costs one record (a string copy).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/AudioDevice.h"
+#include "runtime/Clock.h"
+
+namespace quintara::runtime {
+
+struct SoundStartRecord {
+  std::size_t index = 0;  // from 0, in the order started
+  std::string id;
+  double volume = 0;      // as started
+  int loops = 1;          // the play count the device got
+  std::int64_t atMs = 0;  // the clock's time of the start
+};
+
+class SoundStartLog final : public AudioDevice {
+ public:
+  // The clock must outlive the log.
+  SoundStartLog(std::shared_ptr<AudioDevice> device, const Clock& clock);
+
+  const std::vector<SoundStartRecord>& starts() const { return starts_; }
+  AudioDevice& device() const { return *device_; }
+
+  bool load(const std::string& id, const PcmBuffer& pcm) override { return device_->load(id, pcm); }
+  // Records the start when the device found a channel for it.
+  std::optional<int> play(const std::string& id, int plays, double volume) override;
+  void setVolume(int channel, double volume) override { device_->setVolume(channel, volume); }
+  void stop(int channel) override { device_->stop(channel); }
+  bool playing(int channel) const override { return device_->playing(channel); }
+  int channelCount() const override { return device_->channelCount(); }
+
+ private:
+  std::shared_ptr<AudioDevice> device_;
+  const Clock& clock_;
+  std::vector<SoundStartRecord> starts_;
+};
+
+}  // namespace quintara::runtime
