@@ -1,0 +1,176 @@
+#include "app/ClientApp.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "app/PlaceholderScene.h"
+#include "automation/AutomationServer.h"
+#include "automation/RuntimeMethods.h"
+#include "backend/headless/HeadlessSurface.h"
+#include "backend/headless/RecordingAudioDevice.h"
+#include "backend/sdl/SdlAudioDevice.h"
+#include "backend/sdl/SdlEnvironment.h"
+#include "backend/sdl/SdlWindow.h"
+#include "runtime/Runtime.h"
+
+namespace quintara::app {
+
+namespace {
+
+// Set by SIGINT/SIGTERM; the loop ends cleanly (stores flushed) at its next turn.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int) {
+  stopSignal = 1;
+}
+
+// How long the virtual-time idle wait sleeps when it has a window to keep responsive.
+constexpr int WINDOW_IDLE_MS = 10;
+// How long the answer to "quit" may take to leave.
+constexpr int QUIT_FLUSH_MS = 1000;
+
+void fail(const std::string& line) {
+  std::cerr << "quintara: " << line << std::endl;
+}
+
+}  // namespace
+
+int ClientApp::run() {
+  std::error_code ec;
+  std::filesystem::create_directories(options_.runtime.dataDir, ec);
+  if (ec || !std::filesystem::is_directory(options_.runtime.dataDir)) {
+    fail("--data-dir: cannot use " + options_.runtime.dataDir.string() +
+         (ec ? ": " + ec.message() : ""));
+    return 1;
+  }
+
+  bool headless = options_.headless;
+  if (!headless) {
+    std::string reason;
+    if (!backend::SdlEnvironment::displayAvailable(&reason)) {
+      fail("no display (" + reason + "), running headless");
+      headless = true;
+    }
+  }
+  if (headless) {
+    backend::SdlEnvironment::useDummyVideo();
+  }
+
+  runtime::Runtime runtime(
+      options_.runtime,
+      [headless](const runtime::Clock& clock) -> std::shared_ptr<runtime::AudioDevice> {
+        if (!headless) {
+          std::string error;
+          if (auto device = backend::SdlAudioDevice::open(16, &error)) {
+            return device;
+          }
+          fail("no audio output (" + error + "), sounds are recorded only");
+        }
+        return std::make_shared<backend::RecordingAudioDevice>(clock);
+      });
+  runtime::Loop& loop = runtime.loop();
+
+  std::unique_ptr<backend::SdlWindow> window;
+  std::unique_ptr<backend::HeadlessSurface> offscreen;
+  if (!headless) {
+    std::string error;
+    window = backend::SdlWindow::open(
+        runtime.stage(), {"Quintara", options_.runtime.screenWidth, options_.runtime.screenHeight},
+        &error);
+    if (!window) {
+      fail("cannot open a window (" + error + "), running headless");
+    }
+  }
+  if (window) {
+    window->setQuitHandler([&loop] { loop.quit(); });
+    runtime.attachDisplay(window.get(), runtime::PresentMode::EveryFrame);
+  } else {
+    offscreen = std::make_unique<backend::HeadlessSurface>(options_.runtime.screenWidth,
+                                                           options_.runtime.screenHeight);
+    runtime.attachDisplay(offscreen.get(), runtime::PresentMode::OnDemand);
+  }
+
+  runtime.stage().addChild(
+      PlaceholderScene::create(options_.runtime.screenWidth, options_.runtime.screenHeight));
+
+  if (!options_.runtime.httpBase.empty()) {
+    // The policy file is asked for as the game host expects; playing does not need the answer.
+    auto& debug = runtime.debug();
+    runtime.http().get(options_.runtime.httpBase + "/crossdomain.xml",
+                       [&debug](const runtime::HttpResponse& response) {
+                         debug.write(response.error.empty() ? "crossdomain.xml: HTTP " +
+                                                                  std::to_string(response.status)
+                                                            : "crossdomain.xml: " + response.error);
+                       });
+  }
+
+  stopSignal = 0;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+
+  std::unique_ptr<automation::AutomationServer> server;
+  std::unique_ptr<automation::RuntimeMethods> methods;
+  runtime::TaskId serverSource;
+  if (options_.automationPort) {
+    std::string error;
+    server = automation::AutomationServer::listen(
+        static_cast<std::uint16_t>(*options_.automationPort), error);
+    if (!server) {
+      fail("--automation: " + error);
+      return 1;
+    }
+    methods = std::make_unique<automation::RuntimeMethods>(runtime, [&loop] { loop.quit(); });
+    methods->install(*server);
+    if (!runtime.virtualTime()) {
+      serverSource = loop.addSource([&server] { server->pollOnce(0); });
+    }
+    std::cout << "quintara ready automation=127.0.0.1:" << server->port() << std::endl;
+  }
+
+  const runtime::TaskId signalSource = loop.addSource([&loop] {
+    if (stopSignal != 0) {
+      loop.quit();
+    }
+  });
+
+  if (!runtime.virtualTime()) {
+    loop.run();
+  } else {
+    // The loop runs only inside advance and waitFor; in between only the port and the window
+    // are looked at.
+    runtime.presentIfDirty();
+    while (!loop.quitRequested() && stopSignal == 0) {
+      if (server) {
+        server->pollOnce(window ? WINDOW_IDLE_MS : -1);
+      } else if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(WINDOW_IDLE_MS));
+      } else {
+        ::poll(nullptr, 0, -1);  // nothing can move the clock: wait for a signal
+      }
+      if (window) {
+        window->pumpEvents();
+        runtime.presentIfDirty();
+      }
+    }
+  }
+
+  if (server) {
+    server->flush(QUIT_FLUSH_MS);
+    loop.removeSource(serverSource);
+  }
+  loop.removeSource(signalSource);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  runtime.attachDisplay(nullptr, runtime::PresentMode::OnDemand);
+  methods.reset();
+  server.reset();
+  window.reset();
+  runtime.stores().flushAll();
+  return 0;
+}
+
+}  // namespace quintara::app
