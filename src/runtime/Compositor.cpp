@@ -234,10 +234,12 @@ void Compositor::blitTransformed(const RasterCache& raster, const Matrix& toDevi
   }
   const cairo_matrix_t cm = toCairo(m);
   cairo_set_matrix(cairo_, &cm);
+  // No clip to the raster's rectangle: under rotation that would be a mask over the whole clip
+  // box. The pattern does not repeat, so the paint covers only the raster's own pixels (memory
+  // past width x height is kept clear).
   cairo_set_source_surface(cairo_, raster.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_BILINEAR);
-  cairo_rectangle(cairo_, 0, 0, raster.width(), raster.height());
-  cairo_clip(cairo_);
+  cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_NONE);
   cairo_paint_with_alpha(cairo_, alpha);
 }
 

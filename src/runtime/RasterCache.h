@@ -48,7 +48,7 @@ class RasterCache {
   std::uint32_t pixel(int x, int y) const;
 
   // For the compositor: the same pixels seen by Cairo and by pixman. Wider than width() or
-  // higher than height() when the memory is reused; only (0, 0, width, height) is valid.
+  // higher than height() when the memory is reused; the pixels past them are transparent.
   cairo_surface_t* surface() const { return surface_; }
   pixman_image_t* image() const { return image_; }
 
