@@ -1,0 +1,45 @@
+#pragma once
+// The behaviour of the art's button clips ("MobileButton"): frame 1 normal, the frame labelled
+// "over" while pressed, the frame labelled "disable" while disabled. A press shows "over" and
+// listens for a release anywhere on the stage, so a finger sliding off still ends the press.
+// The button only manages its look; users act on its "mouseUp". Wired in onBuilt().
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/Clip.h"
+
+namespace quintara::game {
+
+class MobileButton : public runtime::Clip {
+ public:
+  static constexpr std::string_view BEHAVIOUR = "MobileButton";
+  static constexpr std::string_view OVER = "over";
+  static constexpr std::string_view DISABLE = "disable";
+
+  std::string className() const override { return "MobileButton"; }
+  std::optional<bool> enabledState() const override { return enable_; }
+
+  bool enable() const { return enable_; }
+  // Turns input on or off with the value and shows "disable" or frame 1.
+  void setEnable(bool value);
+
+ protected:
+  void onBuilt() override;
+
+ private:
+  bool disabledLook() const;
+  void showNormal();
+  void onPress();
+  void onStageRelease();
+
+  bool enable_ = true;
+  runtime::Subscription press_;
+  runtime::Subscription out_;
+  runtime::Subscription added_;
+  runtime::Subscription removed_;
+  runtime::Subscription stageRelease_;
+};
+
+}  // namespace quintara::game
