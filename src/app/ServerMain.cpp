@@ -1,0 +1,164 @@
+// main() of `quintara-server`: the game port and the HTTP services in one process, one game
+// thread (this one) running the io_context, until SIGINT or SIGTERM.
+
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/ServerCommandLine.h"
+#include "server/core/Clock.h"
+#include "server/core/GameServer.h"
+#include "server/core/HttpTokenVerifier.h"
+#include "server/core/Logger.h"
+#include "server/http/HttpServices.h"
+#include "server/http/SeedTokenVerifier.h"
+#include "server/http/SocialAccounts.h"
+#include "server/slot/SlotCommands.h"
+#include "server/social/SocialCommands.h"
+#include "server/storage/Database.h"
+#include "server/storage/Migrations.h"
+
+namespace {
+
+using namespace quintara;
+
+int fail(const std::string& line) {
+  std::cerr << "quintara-server: " << line << std::endl;
+  return 1;
+}
+
+std::string address(const std::string& host, std::uint16_t port) {
+  const bool v6 = host.find(':') != std::string::npos;
+  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// The data directory exists (made if missing) and takes files.
+std::optional<std::string> unusableDataDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    return "data directory " + dir.string() +
+           " cannot be made: " + (ec ? ec.message() : "not a directory");
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    return "data directory " + dir.string() + " is not writable";
+  }
+  return std::nullopt;
+}
+
+int run(server::ServerConfig config) {
+  const std::filesystem::path dataDir = config.resolvedDataDir();
+  if (const auto problem = unusableDataDir(dataDir)) {
+    return fail(*problem);
+  }
+  config.dataDir = dataDir;
+
+  server::Logger logger(std::cerr);
+  const server::SystemClock clock;
+  std::unique_ptr<server::Database> database;
+  int migrations = 0;
+  try {
+    database = std::make_unique<server::Database>(dataDir / "quintara.db");
+    migrations = server::migrate(*database);
+  } catch (const std::exception& e) {
+    return fail("data directory " + dataDir.string() + " unusable: " + e.what());
+  }
+
+  auto accounts = std::make_shared<server::SocialAccounts>();
+  if (!config.socialAccountsFile.empty()) {
+    try {
+      accounts = std::make_shared<server::SocialAccounts>(
+          server::SocialAccounts::load(config.socialAccountsFile));
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+  }
+  // Tokens are checked against this process's own stand-in directly, unless a separate token
+  // service is configured: asking ourselves over HTTP would only add a round trip.
+  std::unique_ptr<server::TokenVerifier> verifier;
+  if (config.tokenServiceUrl.empty()) {
+    verifier = std::make_unique<server::SeedTokenVerifier>(accounts);
+  } else {
+    verifier = std::make_unique<server::HttpTokenVerifier>(config.tokenServiceUrl, logger);
+  }
+
+  asio::io_context io;
+  server::CommandRegistry registry;
+  server::GameServer game(io, config, *database, registry, *verifier, logger, clock);
+  try {
+    game.listen();
+  } catch (const std::system_error& e) {
+    return fail("game port " + address(config.host, config.port) + ": " + e.what());
+  }
+
+  std::unique_ptr<server::HttpServices> http;
+  try {
+    http = std::make_unique<server::HttpServices>(
+        server::HttpServicesSetup{.host = config.host,
+                                  .port = config.httpPort,
+                                  .dataDir = dataDir,
+                                  .accounts = accounts,
+                                  .billingPublicKey = config.billingPublicKey,
+                                  .runOnGame = server::HttpServices::through(game)},
+        logger);
+    server::registerSlotCommands(registry);
+    server::registerSocialCommands(registry,
+                                   server::SocialSettings::fromConfig(config, http->port()));
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+
+  if (migrations > 0) {
+    logger.line("database " + (dataDir / "quintara.db").string() + " brought to schema version " +
+                std::to_string(server::latestSchemaVersion()));
+  }
+
+  // A signal stops the HTTP services first, from a thread of their own, so that requests still
+  // waiting on the game thread finish; then the game thread stops.
+  std::thread stopper;
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](const asio::error_code& ec, int) {
+    if (ec) {
+      return;
+    }
+    stopper = std::thread([&] {
+      http.reset();
+      game.post([&] {
+        game.stop();
+        io.stop();
+      });
+    });
+  });
+
+  std::cout << "quintara-server ready game=" << address(config.host, game.port())
+            << " http=" << address(config.host, http->port()) << std::endl;
+  io.run();
+  if (stopper.joinable()) {
+    stopper.join();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto commandLine = app::ServerCommandLine::parse(argc, argv);
+  if (!commandLine.config) {
+    if (commandLine.exitCode == 0) {
+      std::cout << commandLine.message;
+    } else {
+      std::cerr << "quintara-server: " << commandLine.message << std::endl;
+    }
+    return commandLine.exitCode;
+  }
+  try {
+    return run(std::move(*commandLine.config));
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
