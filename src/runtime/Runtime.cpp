@@ -1,10 +1,13 @@
 #include "runtime/Runtime.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace quintara::runtime {
 
 namespace {
+
+Runtime* currentRuntime = nullptr;
 
 // Where sounds go when the app gives no device: every start is taken and ends at once.
 class SilentAudioDevice final : public AudioDevice {
@@ -49,6 +52,7 @@ Runtime::Runtime(RuntimeOptions options, const AudioFactory& makeAudio)
       tweener_(loop_),
       stores_(options_.dataDir, debug_),
       random_(randomFrom(seed_)) {
+  currentRuntime = this;
   std::shared_ptr<AudioDevice> device = makeAudio ? makeAudio(*clock_) : nullptr;
   if (!device) {
     device = std::make_shared<SilentAudioDevice>();
@@ -64,6 +68,9 @@ Runtime::Runtime(RuntimeOptions options, const AudioFactory& makeAudio)
 }
 
 Runtime::~Runtime() {
+  if (currentRuntime == this) {
+    currentRuntime = nullptr;
+  }
   loop_.removeFrameHook(presentHook_);
   // Sounds stop before their device goes; transfers end before the loop does.
   sound_->stopAll();
@@ -110,6 +117,13 @@ void Runtime::presentIfDirty() {
 
 bool Runtime::screenshot(const std::filesystem::path& path, std::string* error) {
   return frame().writePng(path.string(), error);
+}
+
+Runtime& Runtime::current() {
+  if (currentRuntime == nullptr) {
+    throw std::logic_error("no runtime exists");
+  }
+  return *currentRuntime;
 }
 
 }  // namespace quintara::runtime

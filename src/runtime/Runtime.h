@@ -51,6 +51,10 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The one runtime of the process, for the game's singletons; throws std::logic_error when
+  // none exists (before the app made it or after it is gone).
+  static Runtime& current();
+
   const RuntimeOptions& options() const { return options_; }
   bool virtualTime() const { return clock_->isVirtual(); }
 
