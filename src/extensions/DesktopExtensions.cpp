@@ -1,0 +1,25 @@
+#include "extensions/DesktopExtensions.h"
+
+#include "extensions/DeviceUtilityStandIn.h"
+#include "extensions/SocialNetworkStandIn.h"
+
+namespace quintara::extensions {
+
+std::shared_ptr<ExtensionScript> registerDesktopExtensions(
+    runtime::ExtensionRegistry& registry, const DesktopHost& host,
+    const DesktopExtensionSettings& settings) {
+  auto script = std::make_shared<ExtensionScript>();
+  auto utility = std::make_shared<DeviceUtilityStandIn>(host.stores, host.debug);
+  registry.registerExtension(
+      settings.deviceUtility.identifier,
+      [utility, identifier = settings.deviceUtility.identifier, &loop = host.loop] {
+        return DeviceUtilityStandIn::open(utility, identifier, loop);
+      });
+  registry.registerExtension(settings.socialNetwork.identifier,
+                             [host, social = settings.socialNetwork, script] {
+                               return SocialNetworkStandIn::open(host, social, script);
+                             });
+  return script;
+}
+
+}  // namespace quintara::extensions
