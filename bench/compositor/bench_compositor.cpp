@@ -2,18 +2,21 @@
 // onto a 1280 x 720 frame, at scale 1 and at the 1280 x 720 stage ratio 1.125, beside a plain
 // copy of one frame buffer, the physical floor, measured in the same run. Each compositing
 // figure also reports itself in frame-buffer copies ("copies"). A rotated variant shows the cost
-// of the transformed path that rotating nodes take.
+// of the transformed path that rotating nodes take, and a counting label (a new number laid out
+// and rasterised every frame) the cost of text that changes on every frame.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/Compositor.h"
 #include "runtime/FrameBuffer.h"
 #include "runtime/Graphics.h"
 #include "runtime/Node.h"
+#include "runtime/TextField.h"
 
 namespace {
 
@@ -116,6 +119,34 @@ void BM_Composite100CachedRotated(benchmark::State& state) {
   composite(state, 1.125, 10);
 }
 BENCHMARK(BM_Composite100CachedRotated)->Unit(benchmark::kMillisecond);
+
+// A win count-up: the label's text changes every frame, so it is laid out and rasterised again.
+void BM_CountUpLabel(benchmark::State& state) {
+  FrameBuffer frame(320, 80);
+  Compositor compositor;
+  auto root = Node::create("stage");
+  root->setScale(1.125);
+  auto label = TextField::create("lastWinTxt");
+  TextFormat format;
+  format.size = 24;
+  format.bold = true;
+  format.color = 0xFFE060;
+  label->setDefaultTextFormat(format);
+  label->setAutoSize(TextAutoSize::Center);
+  label->setX(140);
+  root->addChild(label);
+  long amount = 1'000'000;
+  std::string text;
+  for (auto _ : state) {
+    amount += 1'237;
+    text = std::to_string(amount);
+    label->setText(text);
+    compositor.render(*root, frame);
+    benchmark::DoNotOptimize(frame.data());
+  }
+  state.counters["rasterised"] = static_cast<double>(compositor.lastFrame().rasterised);
+}
+BENCHMARK(BM_CountUpLabel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
