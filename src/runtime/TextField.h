@@ -7,7 +7,8 @@
 //
 // The layout is kept per field and redone only when the text, the format or the box changes;
 // reading the text or the sizes costs nothing on a per-frame path. Setting the same text again
-// changes nothing (a count-up may set its text every frame).
+// changes nothing (a count-up may set its text every frame); a new text costs a layout and a
+// raster, about 20 us for a label. Text beyond the box is cut off.
 //
 // Input fields: pressing a selectable input field gives it the stage's keyboard focus; typed text
 // ("textInput" events from the stage) and the "Backspace" key edit an input field at its end,
@@ -57,6 +58,8 @@ class TextField : public Node {
   void setAutoSize(TextAutoSize mode);
   bool wordWrap() const { return wordWrap_; }
   void setWordWrap(bool on);
+  // Whether typing may break lines (Enter, typed line breaks). Line breaks already in the text
+  // always show.
   bool multiline() const { return multiline_; }
   void setMultiline(bool on);
   bool background() const { return background_; }
