@@ -113,6 +113,7 @@ class ExtensionsHarness {
   TempDir& dir() { return dir_; }
   runtime::DebugOutput& debug() { return debug_; }
   runtime::LocalStores& stores() { return *stores_; }
+  runtime::HttpClient& http() { return http_; }
   ExtensionScript& script() { return *script_; }
   quintara::testing::StageHarness& stage() { return stage_; }
   const DesktopExtensionSettings& settings() const { return settings_; }

@@ -164,10 +164,10 @@ TEST_F(SocialNetworkTest, AProfileAskedForBeforeTheSignOutIsNotDelivered) {
   harness_.takeStatuses();
 
   context->call("requestProfile");
+  EXPECT_EQ(harness_.http().pending(), 1u);
   context->call("logout");
-  ASSERT_TRUE(harness_.runUntilStatuses(1));
-  // Give a late answer every chance to arrive.
-  harness_.runUntil([] { return false; });
+  EXPECT_EQ(harness_.http().pending(), 0u) << "the request is abandoned, so no answer can come";
+  harness_.frame();
   EXPECT_EQ(harness_.takeStatuses(), std::vector<std::string>{"LOGGED_OUT|status"});
 }
 
