@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -130,6 +131,37 @@ TEST_F(PurchaseVerifierTest, RefusesSignedDataOfTheWrongShape) {
   for (const auto& c : cases) {
     EXPECT_FALSE(refusal(c.data, sign(c.data)).empty()) << c.what;
   }
+}
+
+// The development key pair of the default settings: what the desktop billing stand-in signs with
+// the server must accept.
+TEST(PurchaseVerifierKey, TheDefaultSettingsHoldAMatchingDevelopmentPair) {
+  ASSERT_GE(sodium_init(), 0);
+  std::ifstream in(QUINTARA_DEFAULT_SETTINGS_FILE);
+  ASSERT_TRUE(in) << QUINTARA_DEFAULT_SETTINGS_FILE;
+  const nlohmann::json settings = nlohmann::json::parse(in);
+  const std::string publicHex = settings.at("billing").at("publicKey");
+  const std::string seedHex = settings.at("billing").at("privateKey");
+  unsigned char seed[crypto_sign_SEEDBYTES];
+  ASSERT_EQ(seedHex.size(), 2 * sizeof seed);
+  ASSERT_EQ(
+      sodium_hex2bin(seed, sizeof seed, seedHex.data(), seedHex.size(), nullptr, nullptr, nullptr),
+      0);
+  unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+  unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_seed_keypair(publicKey, secretKey, seed);
+
+  const std::string data =
+      R"({"nonce": 5, "orders": [{"notificationId": "n", "orderId": "o", "packageName": "p", )"
+      R"("productId": "qx.chips.50k", "purchaseTime": 1, "purchaseState": 0, )"
+      R"("developerPayload": "3"}]})";
+  unsigned char signature[crypto_sign_BYTES];
+  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), secretKey);
+  char b64[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(b64, sizeof b64, signature, sizeof signature, sodium_base64_VARIANT_ORIGINAL);
+  const auto result = PurchaseVerifier(publicHex).verify(data, b64, "3");
+  EXPECT_TRUE(std::holds_alternative<std::vector<PurchaseOrder>>(result));
 }
 
 TEST(PurchaseVerifierKey, MustBeThirtyTwoBytesOfHex) {

@@ -1,5 +1,6 @@
 #include "server/http/SocialAccounts.h"
 
+#include "server/core/ServerConfig.h"
 #include "server/http/SeedTokenVerifier.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,9 @@ TEST(SocialAccounts, ErrorsNameTheAccountNotItsToken) {
   }
 }
 
-TEST(SocialAccounts, TheShippedSeedFileLoads) {
-  const SocialAccounts accounts = SocialAccounts::load(QUINTARA_SEED_ACCOUNTS_FILE);
+TEST(SocialAccounts, TheSeedFileOfTheDefaultSettingsLoads) {
+  const ServerConfig config = ServerConfig::load(QUINTARA_DEFAULT_SETTINGS_FILE);
+  const SocialAccounts accounts = SocialAccounts::load(config.socialAccountsFile);
   ASSERT_FALSE(accounts.all().empty());
   for (const SocialAccount& account : accounts.all()) {
     EXPECT_EQ(accounts.byToken(account.token), &account) << account.id;
