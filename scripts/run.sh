@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# `make run`: starts the reference server on loopback (when it is built) on free ports, then the
+# client against it, in a window where there is a display. Without one the client runs headless:
+# it shows the placeholder scene, saves a screenshot through its automation port into its data
+# directory, says where, and quits. The server stops when this script ends.
+set -euo pipefail
+
+BUILD_DIR=${1:-build/ci}
+CLIENT="$BUILD_DIR/src/app/quintara"
+SERVER="$BUILD_DIR/src/app/quintara-server"
+READY_WAIT_S=20
+
+if [ ! -x "$CLIENT" ]; then
+  echo "run: $CLIENT is not built (make build)" >&2
+  exit 1
+fi
+
+# The user's data directory, as the client and the server compute it.
+if [[ "${XDG_DATA_HOME:-}" == /* ]]; then
+  DATA_HOME="$XDG_DATA_HOME"
+else
+  DATA_HOME="${HOME:?HOME is not set}/.local/share"
+fi
+CLIENT_DATA="$DATA_HOME/quintara"
+SERVER_DATA="$DATA_HOME/quintara-server"
+
+WORK=$(mktemp -d)
+SERVER_PID=""
+CLIENT_PID=""
+cleanup() {
+  exec 3>&- 2>/dev/null || true
+  if [ -n "$CLIENT_PID" ] && kill -0 "$CLIENT_PID" 2>/dev/null; then
+    kill "$CLIENT_PID" 2>/dev/null || true
+    wait "$CLIENT_PID" 2>/dev/null || true
+  fi
+  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Waits until `file` has a line matching `pattern` (or `pid` ends) and prints that line.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3 line
+  for _ in $(seq $((READY_WAIT_S * 20))); do
+    line=$(grep -m1 -E "$pattern" "$file" 2>/dev/null || true)
+    if [ -n "$line" ]; then
+      echo "$line"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+CLIENT_ARGS=(--data-dir "$CLIENT_DATA")
+if [ -x "$SERVER" ]; then
+  mkdir -p "$SERVER_DATA"
+  "$SERVER" --port 0 --http-port 0 --data-dir "$SERVER_DATA" >"$WORK/server.out" &
+  SERVER_PID=$!
+  if ! READY=$(wait_for_line "$WORK/server.out" '^quintara-server ready ' "$SERVER_PID"); then
+    echo "run: the server did not start" >&2
+    exit 1
+  fi
+  GAME=$(sed -E 's/.* game=([^ ]+).*/\1/' <<<"$READY")
+  HTTP=$(sed -E 's/.* http=([^ ]+).*/\1/' <<<"$READY")
+  echo "run: server at game=$GAME http=$HTTP (data in $SERVER_DATA)"
+  CLIENT_ARGS+=(--server "$GAME" --http "http://$HTTP")
+else
+  echo "run: $SERVER is not built; the client runs without a server"
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "$CLIENT" "${CLIENT_ARGS[@]}" &
+  CLIENT_PID=$!
+  STATUS=0
+  wait "$CLIENT_PID" || STATUS=$?
+  CLIENT_PID=""
+  exit $STATUS
+fi
+
+# No display: headless through the automation port.
+"$CLIENT" --headless --automation 0 "${CLIENT_ARGS[@]}" >"$WORK/client.out" &
+CLIENT_PID=$!
+if ! READY=$(wait_for_line "$WORK/client.out" '^quintara ready automation=' "$CLIENT_PID"); then
+  echo "run: the client did not start" >&2
+  exit 1
+fi
+PORT=${READY##*:}
+SHOT="$CLIENT_DATA/placeholder.png"
+exec 3<>"/dev/tcp/127.0.0.1/$PORT"
+# Sends one request and prints its answer line; fails on an error answer.
+call() {
+  local answer
+  printf '{"jsonrpc":"2.0","id":1,"method":"%s","params":%s}\n' "$1" "$2" >&3
+  IFS= read -r -t "$READY_WAIT_S" answer <&3 || { echo "run: no answer to $1" >&2; return 1; }
+  if [[ "$answer" == *'"error"'* ]]; then
+    echo "run: $1 failed: $answer" >&2
+    return 1
+  fi
+}
+json_string() {
+  local s=${1//\\/\\\\}
+  printf '"%s"' "${s//\"/\\\"}"
+}
+call hello '{}'
+call tap '{"path":"/placeholder/tapButton"}'
+call advance '{"ms":500}'
+call screenshot "{\"path\":$(json_string "$SHOT")}"
+call quit '{}'
+STATUS=0
+wait "$CLIENT_PID" || STATUS=$?
+CLIENT_PID=""
+echo "run: no display, ran headless; screenshot of the placeholder scene: $SHOT"
+exit $STATUS
