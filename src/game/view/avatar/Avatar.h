@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/view/BaseView.h"
+#include "runtime/HttpClient.h"
 
 namespace quintara::runtime {
 class Bitmap;
@@ -48,11 +49,13 @@ class Avatar : public BaseView {
   void bindParts(const runtime::Node& root);
   // Replaces the shown picture; centred vertically when `centreVertically`, else at the top.
   void show(const std::shared_ptr<const runtime::Picture>& pixels, bool centreVertically);
+  void setLoadingShown(bool shown);
 
   runtime::Node::Ptr holder_;
   runtime::Node::Ptr mask_;
   runtime::Node::Ptr loading_;
   std::shared_ptr<runtime::Bitmap> picture_;
+  runtime::RequestId pending_;
 };
 
 }  // namespace quintara::game

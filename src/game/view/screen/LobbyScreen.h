@@ -1,8 +1,9 @@
 #pragma once
 // The lobby ("zLobbyScreen"): the player's avatar, name and balance, the three machine tiers and
 // the store, settings and friends buttons. Choosing a tier is reported to the shell. Lays itself
-// out on its first addition; while on the stage it follows the hub's updateMyInfo and
-// updateFriendList.
+// out on its first addition; while on the stage it follows the hub's updateMyInfo. The name
+// field keeps the art's box (the store button sits right of it); the avatar's touch area follows
+// the shown name.
 
 #include <memory>
 #include <string>
@@ -42,7 +43,6 @@ class LobbyScreen : public BaseScreen {
   void layOut();
   void placeStoreButton();
   void updateMyInfo();
-  void updateFriendList();
 
   std::shared_ptr<MobileButton> commonerSlot_, nobleSlot_, royalSlot_;
   runtime::Node::Ptr storeButton_, settingButton_, friendsButton_;
@@ -50,7 +50,7 @@ class LobbyScreen : public BaseScreen {
   std::shared_ptr<Avatar> avatar_;
   std::shared_ptr<runtime::TextField> myMoneyTxt_, userName_;
   std::vector<runtime::Subscription> controls_;
-  runtime::Subscription myInfoSub_, friendListSub_;
+  runtime::Subscription myInfoSub_;
   bool laidOut_ = false;
 };
 

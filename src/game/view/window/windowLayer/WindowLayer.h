@@ -22,7 +22,7 @@ class WindowLayer : public runtime::Node {
   std::string className() const override { return "WindowLayer"; }
 
   // Adds an overlay and then the window to `parent` (null: this layer) and opens it with the
-  // effect. A window already open is closed first, so it never has two overlays.
+  // effect. A window still open elsewhere loses its old overlay first (without closeComplete).
   void openWindow(const std::shared_ptr<BaseWindow>& window, runtime::Node* parent = nullptr,
                   std::string_view effect = BaseWindow::NO_EFFECT);
   // Closes, with "noEffect", every window that is a direct child of this layer; nothing while

@@ -1,0 +1,59 @@
+#include "game/view/button/MobileButton.h"
+
+#include "runtime/Event.h"
+#include "runtime/Stage.h"
+
+namespace quintara::game {
+
+using runtime::Event;
+using runtime::PointerEvent;
+
+void MobileButton::onBuilt() {
+  setMouseChildren(false);
+  setButtonMode(true);
+  press_ = subscribe(PointerEvent::MOUSE_DOWN, [this](Event&) { onPress(); });
+  out_ = subscribe(PointerEvent::MOUSE_OUT, [this](Event&) { showNormal(); });
+  added_ = subscribe(Event::ADDED_TO_STAGE, [this](Event&) { showNormal(); });
+  removed_ = subscribe(Event::REMOVED_FROM_STAGE, [this](Event&) {
+    // Only the first removal resets the look; screens that hide a pressed button reset it
+    // themselves afterwards.
+    gotoAndStop(1);
+    stageRelease_.reset();
+    removed_.reset();
+  });
+  gotoAndStop(1);
+}
+
+void MobileButton::setEnable(bool value) {
+  enable_ = value;
+  setMouseEnabled(value);
+  if (value) {
+    gotoAndStop(1);
+  } else {
+    gotoAndStop(DISABLE);
+  }
+}
+
+bool MobileButton::disabledLook() const {
+  return currentFrameLabel() == DISABLE;
+}
+
+void MobileButton::showNormal() {
+  if (!disabledLook()) {
+    gotoAndStop(1);
+  }
+}
+
+void MobileButton::onPress() {
+  gotoAndStop(OVER);
+  if (runtime::Stage* const s = stage(); s != nullptr && !stageRelease_.active()) {
+    stageRelease_ = s->subscribe(PointerEvent::MOUSE_UP, [this](Event&) { onStageRelease(); });
+  }
+}
+
+void MobileButton::onStageRelease() {
+  stageRelease_.reset();
+  showNormal();
+}
+
+}  // namespace quintara::game

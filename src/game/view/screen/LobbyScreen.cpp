@@ -1,0 +1,113 @@
+#include "game/view/screen/LobbyScreen.h"
+
+#include <cmath>
+
+#include "game/CONFIG.h"
+#include "game/model/MainData.h"
+#include "game/supportClass/SupportClass.h"
+#include "game/view/avatar/Avatar.h"
+#include "game/view/button/MobileButton.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
+#include "runtime/Event.h"
+#include "runtime/TextField.h"
+
+namespace quintara::game {
+
+using runtime::Event;
+using runtime::PointerEvent;
+
+LobbyScreen::LobbyScreen() {
+  addContent("zLobbyScreen");
+  setVisible(false);
+  const runtime::Node& root = *content;
+  storeButton_ = part<runtime::Node>(root, "storeButton");
+  settingButton_ = part<runtime::Node>(root, "settingButton");
+  myMoneyTxt_ = part<runtime::TextField>(root, "myMoneyTxt");
+  slotSelection_ = part<runtime::Node>(root, "slotSelection");
+  commonerSlot_ = part<MobileButton>(*slotSelection_, "commonerSlot");
+  nobleSlot_ = part<MobileButton>(*slotSelection_, "nobleSlot");
+  royalSlot_ = part<MobileButton>(*slotSelection_, "royalSlot");
+  friendsButton_ = part<runtime::Node>(root, "friendsButton");
+  avatar_ = part<Avatar>(root, "avatar");
+  avatarClickArea_ = part<runtime::Node>(root, "avatarClickArea");
+  userName_ = part<runtime::TextField>(root, "userName");
+  bgHeaderPattern_ = part<runtime::Node>(root, "bgHeaderPattern");
+
+  myMoneyTxt_->setMouseEnabled(false);
+  wireTier(commonerSlot_, SELECT_COMMONER);
+  wireTier(nobleSlot_, SELECT_NOBLE);
+  wireTier(royalSlot_, SELECT_ROYAL);
+  // The store, settings, friends and profile windows come later; until then each control says so.
+  for (const runtime::Node::Ptr& control :
+       {storeButton_, settingButton_, friendsButton_, static_cast<runtime::Node::Ptr>(avatar_),
+        avatarClickArea_}) {
+    wireWindowControl(control);
+  }
+  avatarClickArea_->setAlpha(0);
+  placeStoreButton();
+}
+
+void LobbyScreen::wireTier(const std::shared_ptr<MobileButton>& button, std::string_view event) {
+  MobileButton* const tier = button.get();
+  controls_.push_back(button->subscribe(PointerEvent::MOUSE_UP, [this, tier, event](Event&) {
+    // The lobby is about to be removed: the button must look normal when it comes back.
+    tier->gotoAndStop(1);
+    dispatch(event);
+  }));
+}
+
+void LobbyScreen::wireWindowControl(const runtime::Node::Ptr& control) {
+  controls_.push_back(control->subscribe(PointerEvent::MOUSE_UP, [](Event&) {
+    WindowLayer::getInstance()->openAlertWindow(std::string(COMING_SOON));
+  }));
+}
+
+void LobbyScreen::placeStoreButton() {
+  storeButton_->setX(userName_->x() + userName_->width() + 10);
+}
+
+void LobbyScreen::onStageChanged() {
+  if (!onStage()) {
+    myInfoSub_.reset();
+    return;
+  }
+  myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
+  const std::optional<double> chips = mainData.myInfo()->chips;
+  if (chips && *chips != 0) {
+    myMoneyTxt_->setText(SupportClass::formatNumber(*chips));
+  }
+  if (!laidOut_) {
+    layOut();
+  }
+}
+
+void LobbyScreen::layOut() {
+  const double width = mainData.designWidth();
+  slotSelection_->setX(width / 2 - slotSelection_->width() / 2);
+  bgHeaderPattern_->setWidth(width);
+  // The header's fixed pieces take 971 units; the store button takes half of what is left over
+  // (or gives up half of what is missing).
+  const double spare = width - 95 - 270 - 370 - 59 - 153 - CONFIG::BUTTON_PADDING_HEADER * (3 + 1);
+  const double widen = std::floor(spare / 2 + 0.5);
+  storeButton_->setWidth(storeButton_->width() + widen);
+  settingButton_->setX(width - 70);
+  placeStoreButton();
+  myMoneyTxt_->setX(storeButton_->x() + 49);
+  myMoneyTxt_->setBoxWidth(storeButton_->width() - 104);
+  setScale(mainData.stageRatio.value_or(1));
+  setPosition(0, 0);
+  laidOut_ = true;
+  setVisible(true);
+}
+
+void LobbyScreen::updateMyInfo() {
+  const std::shared_ptr<MyInfo>& info = mainData.myInfo();
+  myMoneyTxt_->setText(SupportClass::formatNumber(info->chips.value_or(0)));
+  avatar_->addImg(info->avatar.value_or(""));
+  userName_->setText(
+      SupportClass::convertThreeDotForTextField(*userName_, info->displayName.value_or("")));
+  const double shownName = userName_->textWidth() + 2 * runtime::TextField::kGutter;
+  avatarClickArea_->setWidth(shownName + 75);
+}
+
+}  // namespace quintara::game
