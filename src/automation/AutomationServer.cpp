@@ -11,9 +11,9 @@ namespace quintara::automation {
 
 namespace {
 
-// A refused client may have sent a request already; closing with unread bytes would reset the
-// connection and could lose the error line, so it is drained for a moment first.
-constexpr auto REFUSED_LINGER = std::chrono::seconds(2);
+// A connection closed with unread bytes is reset, which can lose the last lines sent to it, so a
+// connection that is let go is drained for a moment first.
+constexpr auto LINGER = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -86,43 +86,47 @@ void AutomationServer::pollOnce(int timeoutMs) {
     pending_.reset();  // answered later, from the loop
   }
   const bool ready = client_ && !pending_ && client_->hasLine();
-  std::vector<pollfd> fds;
-  fds.push_back({listener_.fd(), POLLIN, 0});
+  pollSet_.clear();
+  pollSet_.push_back({listener_.fd(), POLLIN, 0});
   if (client_) {
-    fds.push_back(
-        {client_->fd(), static_cast<short>(POLLIN | (client_->wantsWrite() ? POLLOUT : 0)), 0});
+    const short events = static_cast<short>((client_->peerDone() ? 0 : POLLIN) |
+                                            (client_->wantsWrite() ? POLLOUT : 0));
+    pollSet_.push_back({client_->fd(), events, 0});
   }
-  for (const auto& r : refused_) {
-    fds.push_back({r.connection.fd(), POLLIN, 0});
+  for (const auto& l : lingering_) {
+    pollSet_.push_back({l.connection.fd(), POLLIN, 0});
   }
-  if (!refused_.empty() && timeoutMs < 0) {
-    timeoutMs = 100;  // to close lingering refused connections in time
+  if (!lingering_.empty() && (timeoutMs < 0 || timeoutMs > 100)) {
+    timeoutMs = 100;  // to close lingering connections in time
   }
-  int n = ::poll(fds.data(), fds.size(), ready ? 0 : timeoutMs);
-  if (n < 0 && errno != EINTR) {
-    n = 0;
-  }
+  ::poll(pollSet_.data(), pollSet_.size(), ready ? 0 : timeoutMs);
   // The current client first: one that just left makes room for one that just came.
-  if (client_ && !client_->receive()) {
-    // The peer closed: answer nothing more, but run nothing it sent either.
-    dropClient();
-  }
+  readClient();
+  runRequests();
+  const bool hadClient = client_ != nullptr;
   acceptAll();
-  if (client_ && !client_->receive()) {
-    dropClient();
+  if (!hadClient) {
+    readClient();
+    runRequests();
   }
-  if (client_ && client_->overlong()) {
+  if (client_ && !client_->flush()) {
+    dropClient(false);
+  }
+  drainLingering();
+  inPoll_ = false;
+}
+
+void AutomationServer::readClient() {
+  if (!client_) {
+    return;
+  }
+  if (!client_->receive()) {
+    dropClient(false);
+  } else if (client_->overlong()) {
     client_->send(JsonRpc::error(nullptr, RpcError(rpc::INVALID_REQUEST, "invalid request",
                                                    {{"reason", "request line too long"}})));
-    client_->shutdownWrite();
-    dropClient();
+    dropClient(true);
   }
-  runRequests();
-  if (client_ && !client_->flush()) {
-    dropClient();
-  }
-  drainRefused();
-  inPoll_ = false;
 }
 
 void AutomationServer::flush(int timeoutMs) {
@@ -147,23 +151,26 @@ void AutomationServer::acceptAll() {
     }
     if (!client_) {
       client_ = std::make_unique<Connection>(std::move(socket));
-      ++clientSerial_;
       continue;
     }
-    Refused refused{Connection(std::move(socket)),
-                    std::chrono::steady_clock::now() + REFUSED_LINGER};
-    refused.connection.send(
+    Connection refused(std::move(socket));
+    refused.send(
         JsonRpc::error(nullptr, RpcError(rpc::CLIENT_CONNECTED, "another client is connected")));
-    refused.connection.shutdownWrite();
-    refused_.push_back(std::move(refused));
+    linger(std::move(refused));
   }
 }
 
-void AutomationServer::drainRefused() {
+void AutomationServer::linger(Connection connection) {
+  connection.shutdownWrite();
+  lingering_.push_back({std::move(connection), std::chrono::steady_clock::now() + LINGER});
+}
+
+void AutomationServer::drainLingering() {
   const auto now = std::chrono::steady_clock::now();
-  std::erase_if(refused_, [now](Refused& r) {
-    r.connection.flush();
-    return !r.connection.receive() || now >= r.until;
+  std::erase_if(lingering_, [now](Lingering& l) {
+    const bool alive = l.connection.flush() && l.connection.receive();
+    l.connection.discardInput();
+    return !alive || l.connection.peerDone() || now >= l.until;
   });
 }
 
@@ -171,9 +178,13 @@ void AutomationServer::runRequests() {
   while (client_ && !pending_) {
     const auto line = client_->nextLine();
     if (!line) {
-      return;
+      break;
     }
     run(*line);
+  }
+  // A client that has said all it will say leaves once everything it asked is answered.
+  if (client_ && client_->peerDone() && !pending_ && !client_->hasLine()) {
+    dropClient(true);
   }
 }
 
@@ -209,11 +220,14 @@ void AutomationServer::run(const std::string& line) {
   }
 }
 
-void AutomationServer::dropClient() {
+void AutomationServer::dropClient(bool lingerFirst) {
   if (pending_) {
     pending_->connection = nullptr;
     pending_->answered = true;
     pending_.reset();
+  }
+  if (lingerFirst && client_) {
+    linger(std::move(*client_));
   }
   client_.reset();
 }

@@ -5,6 +5,8 @@
 // a loop source (real time) or from its idle wait (virtual time), and tests call directly.
 // Methods come from registerMethod(); the runtime's own are in AutomationMethods.
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -66,7 +68,7 @@ class AutomationServer {
 
  private:
   explicit AutomationServer(Socket listener);
-  struct Refused {
+  struct Lingering {
     Connection connection;
     std::chrono::steady_clock::time_point until;
   };
@@ -74,19 +76,24 @@ class AutomationServer {
     AsyncHandler handler;
   };
   void acceptAll();
+  void readClient();
   void runRequests();
   void run(const std::string& line);
-  void dropClient();
-  void drainRefused();
+  // Ends the current client: its pending answer is dropped; with `linger`, what was queued is
+  // still delivered before the connection closes.
+  void dropClient(bool linger);
+  // Sends what is queued, then waits for the peer's end (or a moment) before closing, so that
+  // closing with unread bytes never resets the connection and loses the last lines.
+  void linger(Connection connection);
+  void drainLingering();
 
   Socket listener_;
   std::uint16_t port_;
   std::map<std::string, Method> methods_;
   std::unique_ptr<Connection> client_;
-  // Identifies the current client, so a late reply never reaches a newer one.
-  std::uint64_t clientSerial_ = 0;
   std::shared_ptr<Reply::State> pending_;
-  std::vector<Refused> refused_;
+  std::vector<Lingering> lingering_;
+  std::vector<pollfd> pollSet_;  // reused: polled at every frame
   bool inPoll_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace quintara::automation {
 
 bool Connection::receive() {
   std::array<char, 16384> buffer;
-  for (;;) {
+  while (!peerDone_ && !failed_) {
     const ssize_t n = ::recv(socket_.fd(), buffer.data(), buffer.size(), 0);
     if (n > 0) {
       input_.append(buffer.data(), static_cast<std::size_t>(n));
@@ -19,13 +19,14 @@ bool Connection::receive() {
       continue;
     }
     if (n == 0) {
-      return false;
+      peerDone_ = true;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      break;
+    } else if (errno != EINTR) {
+      failed_ = true;
     }
-    if (errno == EINTR) {
-      continue;
-    }
-    return errno == EAGAIN || errno == EWOULDBLOCK;
   }
+  return !failed_;
 }
 
 bool Connection::hasLine() const {

@@ -17,13 +17,18 @@ class Connection {
   static constexpr std::size_t MAX_LINE = 1 << 20;
 
   explicit Connection(Socket socket) : socket_(std::move(socket)) {}
+  Connection(Connection&&) = default;
+  Connection& operator=(Connection&&) = default;
 
   int fd() const { return socket_.fd(); }
-  // Reads everything that has arrived; false once the peer has closed or the socket failed.
+  // Reads everything that has arrived; false when the socket failed. The peer's end of sending
+  // is kept in peerDone(): what it sent before still counts.
   bool receive();
+  bool peerDone() const { return peerDone_; }
   // The next complete line without its line end (blank lines are skipped), if any.
   std::optional<std::string> nextLine();
   bool hasLine() const;
+  void discardInput() { input_.clear(); }
   // Bytes past MAX_LINE without a line end.
   bool overlong() const { return input_.size() > MAX_LINE && !hasLine(); }
   // Queues data and writes what the socket takes now.
@@ -39,6 +44,7 @@ class Connection {
   std::string input_;
   std::string output_;
   bool failed_ = false;
+  bool peerDone_ = false;
 };
 
 }  // namespace quintara::automation

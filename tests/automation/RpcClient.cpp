@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace quintara::testing {
@@ -30,14 +31,31 @@ RpcClient::~RpcClient() {
 }
 
 void RpcClient::sendLine(const std::string& line) {
-  const std::string data = line + "\n";
+  sendRaw(line + "\n");
+}
+
+void RpcClient::shutdownWrite() {
+  ::shutdown(fd_, SHUT_WR);
+}
+
+void RpcClient::sendRaw(const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
-    const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) {
+    const ssize_t n =
+        ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       throw std::runtime_error("send failed");
     }
-    sent += static_cast<std::size_t>(n);
+    // The socket is full: let an in-process server read before trying again.
+    if (pump_) {
+      pump_();
+    }
+    pollfd fd{fd_, POLLOUT, 0};
+    ::poll(&fd, 1, pump_ ? 0 : 50);
   }
 }
 

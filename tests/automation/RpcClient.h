@@ -24,6 +24,9 @@ class RpcClient {
 
   bool connected() const { return fd_ >= 0; }
   void sendLine(const std::string& line);
+  void sendRaw(const std::string& data);
+  // Says that no more requests come (the peer can still answer).
+  void shutdownWrite();
   // The next line from the peer; none when it closed or nothing came within the limit.
   std::optional<std::string> readLine(std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Whether the peer closed the connection (after reading everything it sent).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PortFixture.h"
+#include "runtime/Clip.h"
 #include "runtime/TextField.h"
 
 namespace quintara::testing {
@@ -55,6 +56,30 @@ TEST_F(Port, TreeShowsThePlaceholderWithPathsClassesAndTexts) {
   const json shallow = client_->result("tree", {{"depth", 1}});
   EXPECT_FALSE(shallow["children"][0].contains("children"));
   EXPECT_FALSE(client_->result("tree", {{"depth", 0}}).contains("children"));
+}
+
+TEST_F(Port, TreeShowsClipFramesAndFormattedText) {
+  auto clip = std::make_shared<runtime::Clip>();
+  clip->setName("mob");
+  clip->addFrame({"show", {}});
+  clip->addFrame({"", {}});
+  clip->addFrame({"hit", {}});
+  clip->gotoAndStop(2);
+  scene_->addChild(clip);
+  json mob = client_->result("tree", {{"path", "/placeholder/mob"}});
+  EXPECT_EQ(mob["class"], "Clip");
+  EXPECT_EQ(mob["frame"], 2);
+  EXPECT_EQ(mob["label"], "show") << "the label in force on an unlabelled frame";
+  EXPECT_EQ(mob["totalFrames"], 3);
+  clip->gotoAndStop("hit");
+  EXPECT_EQ(client_->result("tree", {{"path", "/placeholder/mob"}})["frame"], 3);
+
+  auto field = runtime::TextField::create("winText");
+  field->setHtmlText("<p>You won <b>500</b></p>");
+  scene_->addChild(field);
+  const json win = client_->result("tree", {{"path", "/placeholder/winText"}});
+  EXPECT_EQ(win["html"], "<p>You won <b>500</b></p>");
+  EXPECT_EQ(win["text"].get<std::string>().find("You won 500"), 0u);
 }
 
 TEST_F(Port, PathsNameUnnamedAndShadowedNodesByIndex) {
@@ -364,6 +389,28 @@ TEST_F(Port, ASecondClientIsRefusedWhileTheFirstStays) {
   client_.reset();
   const auto third = connect();
   EXPECT_EQ(third->result("now")["now"], 0);
+}
+
+TEST_F(Port, AClientThatStopsSendingStillGetsItsAnswers) {
+  client_->sendLine(R"({"jsonrpc":"2.0","id":1,"method":"advance","params":{"ms":40}})");
+  client_->sendLine(R"({"jsonrpc":"2.0","id":2,"method":"now"})");
+  client_->shutdownWrite();
+  const auto first = client_->readLine();
+  const auto second = client_->readLine();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(json::parse(*first)["result"]["now"], 40);
+  EXPECT_EQ(json::parse(*second)["result"]["now"], 40);
+  EXPECT_TRUE(client_->peerClosed());
+  const auto next = connect();
+  EXPECT_EQ(next->result("now")["now"], 40) << "the port is free again";
+}
+
+TEST_F(Port, AnEndlessLineIsRefusedAndTheClientDropped) {
+  client_->sendRaw(std::string(automation::Connection::MAX_LINE + 1000, 'a'));
+  const auto line = client_->readLine();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(json::parse(*line)["error"]["code"], -32600);
+  EXPECT_TRUE(client_->peerClosed());
 }
 
 TEST_F(Port, QuitAnswersThenAsksTheAppToExit) {
