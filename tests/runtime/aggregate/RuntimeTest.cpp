@@ -1,0 +1,155 @@
+#include "runtime/Runtime.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "runtime/Graphics.h"
+
+namespace quintara::runtime {
+namespace {
+
+// A display that counts what it is shown.
+class CountingSurface final : public DisplaySurface {
+ public:
+  CountingSurface(int w, int h) : frame_(w, h) {}
+  FrameBuffer& frameBuffer() override { return frame_; }
+  void present() override { ++presented; }
+  int presented = 0;
+
+ private:
+  FrameBuffer frame_;
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quintara-runtime-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  RuntimeOptions options(std::optional<std::uint64_t> seed = 1) const {
+    RuntimeOptions o;
+    o.screenWidth = 320;
+    o.screenHeight = 200;
+    o.frameRate = 30;
+    o.virtualTime = true;
+    o.dataDir = dir_;
+    o.seed = seed;
+    return o;
+  }
+  static Node::Ptr redSquare() {
+    auto square = Node::create("square");
+    square->graphics().beginFill(0xFF0000);
+    square->graphics().drawRect(0, 0, 50, 50);
+    square->graphics().endFill();
+    return square;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(RuntimeTest, IsMadeFromItsOptions) {
+  Runtime runtime(options());
+  EXPECT_TRUE(runtime.virtualTime());
+  EXPECT_TRUE(runtime.clock().isVirtual());
+  EXPECT_EQ(runtime.loop().frameRate(), 30);
+  EXPECT_EQ(runtime.stage().stageWidth(), 320);
+  EXPECT_EQ(runtime.stage().screen().height, 200);
+  EXPECT_EQ(runtime.stores().dataDir(), dir_);
+  EXPECT_EQ(runtime.frame().width(), 320);
+
+  auto real = options();
+  real.virtualTime = false;
+  EXPECT_FALSE(Runtime(real).clock().isVirtual());
+}
+
+TEST_F(RuntimeTest, PresentsEveryChangedFrameAndOnlyThose) {
+  Runtime runtime(options());
+  CountingSurface surface(320, 200);
+  runtime.attachDisplay(&surface, PresentMode::EveryFrame);
+  runtime.loop().advance(millis(100));
+  EXPECT_EQ(surface.presented, 1) << "the first frame, then nothing changed";
+  auto square = runtime.stage().addChild(redSquare());
+  runtime.loop().advance(millis(100));
+  EXPECT_EQ(surface.presented, 2);
+  EXPECT_EQ(surface.frameBuffer().pixel(10, 10), 0xFFFF0000u);
+  square->setX(100);
+  runtime.loop().advance(millis(34));
+  EXPECT_EQ(surface.presented, 3);
+  EXPECT_EQ(surface.frameBuffer().pixel(10, 10), 0xFF000000u);
+  EXPECT_EQ(surface.frameBuffer().pixel(110, 10), 0xFFFF0000u);
+  runtime.attachDisplay(nullptr, PresentMode::OnDemand);
+}
+
+TEST_F(RuntimeTest, OnDemandDrawsOnlyWhenTheFrameIsAskedFor) {
+  Runtime runtime(options());
+  CountingSurface surface(320, 200);
+  surface.frameBuffer().clear(0xFF00FF00u);
+  runtime.attachDisplay(&surface, PresentMode::OnDemand);
+  runtime.stage().addChild(redSquare());
+  runtime.loop().advance(millis(1000));
+  EXPECT_EQ(surface.presented, 0);
+  EXPECT_EQ(surface.frameBuffer().pixel(10, 10), 0xFF00FF00u) << "nothing drawn per frame";
+  EXPECT_EQ(runtime.frame().pixel(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(runtime.frame().pixel(100, 100), 0xFF000000u);
+  const auto png = dir_ / "shot.png";
+  ASSERT_TRUE(runtime.screenshot(png));
+  EXPECT_GT(std::filesystem::file_size(png), 0u);
+  std::string error;
+  EXPECT_FALSE(runtime.screenshot(dir_ / "missing" / "shot.png", &error));
+  EXPECT_FALSE(error.empty());
+  runtime.attachDisplay(nullptr, PresentMode::OnDemand);
+}
+
+TEST_F(RuntimeTest, ASeedReplaysEveryDraw) {
+  const auto draws = [](Runtime& runtime) {
+    std::vector<std::uint32_t> out;
+    for (int i = 0; i < 8; ++i) {
+      out.push_back(runtime.random()());
+    }
+    return out;
+  };
+  Runtime a(options(42));
+  Runtime b(options(42));
+  Runtime c(options(43));
+  Runtime high(options(42 + (1ull << 32)));
+  EXPECT_EQ(a.seed(), 42u);
+  EXPECT_EQ(draws(a), draws(b));
+  EXPECT_NE(draws(a), draws(c));
+  EXPECT_NE(draws(b), draws(high)) << "every bit of the seed counts";
+  Runtime unseeded(options(std::nullopt));
+  Runtime replay(options(unseeded.seed()));
+  EXPECT_EQ(draws(unseeded), draws(replay));
+}
+
+TEST_F(RuntimeTest, LogsEverySoundStartAtItsTime) {
+  Runtime runtime(options());
+  PcmBuffer pcm;
+  pcm.samples.assign(200, 0);
+  ASSERT_TRUE(runtime.sound().registerSound("spinSound", pcm));
+  runtime.loop().advance(millis(120));
+  ASSERT_TRUE(runtime.sound().start("spinSound", 2, 0.25));
+  EXPECT_FALSE(runtime.sound().start("unknownSound"));
+  const auto& starts = runtime.soundStarts().starts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].id, "spinSound");
+  EXPECT_EQ(starts[0].loops, 2);
+  EXPECT_EQ(starts[0].volume, 0.25);
+  EXPECT_EQ(starts[0].atMs, 120);
+}
+
+TEST_F(RuntimeTest, StoresLiveInTheDataDirectory) {
+  std::ofstream(dir_ / "settingInfo.json") << R"({"isSoundOn": true})";
+  Runtime runtime(options());
+  EXPECT_EQ(runtime.stores().store("settingInfo")->get("isSoundOn"), true);
+}
+
+}  // namespace
+}  // namespace quintara::runtime
