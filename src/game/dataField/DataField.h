@@ -22,6 +22,8 @@ struct DataField {
   static constexpr std::string_view ACCOUNT_TYPE = "accountType";
   static constexpr std::string_view PLATFORM_ID = "platformId";
   static constexpr std::string_view PROVIDER_ID = "providerId";
+  // Appended after "providerId" by the social login: the social network's token for the server.
+  static constexpr std::string_view ACCESS_TOKEN = "accessToken";
   static constexpr std::string_view IS_NEW_ACCOUNT = "isNewAccount";
   static constexpr std::string_view GAME_INFO = "gameInfo";
   static constexpr std::string_view USER_INFO = "userInfo";

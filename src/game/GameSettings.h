@@ -1,0 +1,28 @@
+#pragma once
+// The settings of the game that the platform leaves to the installation: where the game server,
+// the policy file, the community page and the social network's graph service are, the social
+// application id and the identifiers of the native extensions. The defaults reach the reference
+// server of `make run` on this machine.
+
+#include <optional>
+#include <string>
+
+namespace quintara::game {
+
+struct GameSettings {
+  // Replace the embedded configuration's `ip` and `port` when given.
+  std::optional<std::string> gameHost;
+  std::optional<int> gamePort;
+  // Base address that serves "/crossdomain.xml" (no trailing slash); empty: it is not asked for.
+  std::string policyBase;
+  // The game's page on the social network's mobile site; the follow-us button adds "?fref=ts".
+  std::string communityPage = "http://127.0.0.1:8080/VelmoraQuintara";
+  // The social network's application id (15 decimal digits).
+  std::string socialAppId = "381946205571530";
+  // Host (and port) of the graph service whose picture addresses the profile gets.
+  std::string graphHost = "127.0.0.1:8080";
+  std::string socialNetworkExtension = "viv.izevovorovuvaz.SocialNetwork";
+  std::string deviceUtilityExtension = "viv.izevovorovuvaz.DeviceUtils";
+};
+
+}  // namespace quintara::game

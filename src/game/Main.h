@@ -1,0 +1,110 @@
+#pragma once
+// The entry of the game: reads the embedded server configuration and the player's settings,
+// stacks the six display layers, measures the screen, owns the loading, lobby and machine
+// screens and switches between them on the screens' events and the hub's. It never talks to
+// the game server itself: it calls the protocol client (MainCommand) and the social-network
+// bridge (AndroidSocialManager).
+//
+// Made with create() while a runtime exists (start-up runs there), then put on the stage by the
+// app; the layers are built on its first arrival on the stage. One Main per process (it sets
+// up the program-wide singletons). Event thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/GameSettings.h"
+#include "game/model/SettingInfo.h"
+#include "runtime/EventDispatcher.h"
+#include "runtime/Loop.h"
+#include "runtime/Node.h"
+
+namespace quintara::game {
+
+class BaseScreen;
+class Background;
+class LoadingScreen;
+class LobbyScreen;
+class MainData;
+
+class Main : public runtime::Node {
+  struct Private {};
+
+ public:
+  // The machine screen's request to go back to the lobby.
+  static constexpr std::string_view BACK_TO_LOBBY_ROOM_SCREEN = "backToLobbyRoomScreen";
+  // What a tier choice shows while there is no machine screen to open.
+  static constexpr std::string_view COMING_SOON = "Coming soon";
+  static constexpr runtime::Micros PING_DELAY = runtime::millis(5000);
+
+  // Makes a machine screen for the hub's slotsId; empty: the machine is not there yet.
+  using PlayingScreenFactory = std::function<std::shared_ptr<BaseScreen>()>;
+
+  // Runs the start-up steps (configuration, geometry, policy file, settings store, application
+  // activation) on Runtime::current().
+  static std::shared_ptr<Main> create(GameSettings settings,
+                                      PlayingScreenFactory makePlayingScreen = {});
+  Main(Private, GameSettings settings, PlayingScreenFactory makePlayingScreen);
+  ~Main() override;
+  std::string className() const override { return "Main"; }
+
+  // The settings read from "settingInfo" at start-up (the sound flags wait there for the sound
+  // manager).
+  const SettingInfo& settingInfo() const { return settingInfo_; }
+
+  // The screens and the background, null until first made.
+  const std::shared_ptr<LoadingScreen>& loadingScreen() const { return loadingScreen_; }
+  const std::shared_ptr<LobbyScreen>& lobbyScreen() const { return lobbyScreen_; }
+  const std::shared_ptr<BaseScreen>& playingScreen() const { return playingScreen_; }
+  const std::shared_ptr<Background>& background() const { return background_; }
+
+ protected:
+  void onStageChanged() override;
+
+ private:
+  enum class ScreenName { LoadingScreen, LobbyScreen, PlayingScreen };
+
+  void startUp();
+  void applyServerConfig();
+  void requestPolicyFile();
+  void initialize();
+  void onResize();
+  void subscribeHub();
+
+  void addLoadingScreen(bool isShowLoginBox);
+  void addLobbyScreen();
+  void addPlayingScreen();
+  void removeScreen(ScreenName name);
+
+  void onSignInButton(bool asGuest);
+  void onConnectSuccess();
+  void onLoginSuccess();
+  void onTierChosen(int slotsId);
+  void onLogOut();
+  void onConnectionLost();
+  void backToSignIn();
+  void onDeactivate();
+  void startPingTimer();
+
+  GameSettings settings_;
+  PlayingScreenFactory makePlayingScreen_;
+  MainData& hub_;
+  SettingInfo settingInfo_;
+  bool initialized_ = false;
+  bool resized_ = false;
+
+  runtime::Node::Ptr backgroundLayer_, loadingScreenLayer_, lobbyScreenLayer_, playingScreenLayer_,
+      effectLayer_, windowLayer_;
+  std::shared_ptr<LoadingScreen> loadingScreen_;
+  std::shared_ptr<LobbyScreen> lobbyScreen_;
+  std::shared_ptr<BaseScreen> playingScreen_;
+  std::shared_ptr<Background> background_;
+
+  runtime::Subscription resize_;
+  std::vector<runtime::Subscription> subscriptions_;
+  runtime::Subscription playingScreenBack_;
+};
+
+}  // namespace quintara::game

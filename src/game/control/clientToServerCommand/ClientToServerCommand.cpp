@@ -1,0 +1,343 @@
+#include "game/control/clientToServerCommand/ClientToServerCommand.h"
+
+#include "game/dataField/DataField.h"
+#include "game/dataField/SlotMachineField.h"
+#include "game/getFacebookInfo/android/AndroidSocialManager.h"
+#include "game/model/MainData.h"
+#include "game/utils/AndroidUtilsController.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
+#include "net/GameClient.h"
+#include "runtime/Runtime.h"
+
+namespace quintara::game {
+
+namespace {
+
+std::string key(std::string_view k) {
+  return std::string(k);
+}
+
+template <class T>
+std::optional<T> copyOf(const T* value) {
+  return value ? std::optional<T>(*value) : std::nullopt;
+}
+
+std::optional<double> longAsNumber(std::optional<std::int64_t> value) {
+  return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+}
+
+// "AND" unless the build is an iOS one.
+std::string platformId() {
+  if (MainData::isOnIOS) {
+    return MainData::isOnIpad ? "IPA" : MainData::isOnIphone ? "IPH" : "AND";
+  }
+  return "AND";
+}
+
+int guestAccountType() {
+  return MainData::isOnIOS ? 3 : MainData::isOnAndroid ? 5 : 2;
+}
+
+constexpr int SOCIAL_ACCOUNT_TYPE = 2;
+constexpr const char* PROVIDER = "VLS";
+// The device id of builds without the device utility.
+constexpr const char* NO_DEVICE_ID = "1";
+
+}  // namespace
+
+// Polls the current client at every loop frame; removed with its runtime's loop.
+struct ClientToServerCommand::PollSource {
+  runtime::Loop& loop;
+  runtime::TaskId id;
+  ~PollSource() { loop.removeSource(id); }
+};
+
+ClientToServerCommand::ClientToServerCommand(MainData& hub) : hub_(hub) {
+  answers_[key(DataField::PING_TO_SERVER)] = [this](const net::TypedObject&) {
+    hub_.setPingToServerComplete(true);
+  };
+  for (const std::string_view command :
+       {SlotMachineField::START_GAME, SlotMachineField::STOP_GAME, SlotMachineField::CHANGE_PROFILE,
+        DataField::DELETE_MESSAGE}) {
+    answers_[key(command)] = [this](const net::TypedObject& params) { plainAnswer(params); };
+  }
+}
+
+ClientToServerCommand::~ClientToServerCommand() = default;
+
+void ClientToServerCommand::setAnswerHandler(std::string command, AnswerHandler handler) {
+  answers_[std::move(command)] = std::move(handler);
+}
+
+void ClientToServerCommand::ensurePollSource() {
+  if (pollSource_.get()) {
+    return;
+  }
+  runtime::Runtime& runtime = runtime::Runtime::current();
+  auto source = std::make_shared<PollSource>(PollSource{runtime.loop(), {}});
+  source->id = runtime.loop().addSource([this] {
+    // Held for the poll: a listener may connect again, which replaces client_.
+    if (const std::shared_ptr<net::GameClient> client = client_) {
+      client->poll();
+    }
+  });
+  pollSource_.reset(std::move(source), runtime.stage().lifeToken());
+}
+
+void ClientToServerCommand::connect() {
+  ensurePollSource();
+  hub_.setServerClient(nullptr);
+  client_ = hub_.serverClient();
+  subscribe(*client_);
+  if (hub_.serverConfig) {
+    client_->connect(hub_.serverConfig->ip, static_cast<std::uint16_t>(hub_.serverConfig->port));
+  } else if (!client_->settings()) {
+    client_->loadSettings(net::kDefaultSettingsFile, true);
+  } else {
+    client_->connect();
+  }
+}
+
+void ClientToServerCommand::subscribe(net::GameClient& client) {
+  connectionListeners_.clear();
+  auto& ids = connectionListeners_;
+  ids.push_back(client.on<net::SettingsLoaded>([](const net::SettingsLoaded&) {}));
+  ids.push_back(client.on<net::SettingsLoadFailed>(
+      [this](const net::SettingsLoadFailed&) { alert(LOAD_CONFIG_FAIL); }));
+  ids.push_back(client.on<net::ConnectionResult>(
+      [this](const net::ConnectionResult& result) { onConnection(result); }));
+  ids.push_back(
+      client.on<net::ConnectionLost>([this](const net::ConnectionLost&) { onConnectionLost(); }));
+  ids.push_back(client.on<net::LoginSucceeded>(
+      [this](const net::LoginSucceeded&) { hub_.setLoginSuccess(true); }));
+  ids.push_back(client.on<net::LoginFailed>(
+      [this](const net::LoginFailed& failed) { onLoginFailed(failed.errorMessage); }));
+  ids.push_back(client.on<net::RoomCreationFailed>(
+      [this](const net::RoomCreationFailed&) { closeAllAndAlert(CREATE_ROOM_ERROR); }));
+  ids.push_back(client.on<net::RoomJoined>(
+      [this](const net::RoomJoined& joined) { onRoomJoined(joined.room); }));
+  ids.push_back(client.on<net::RoomJoinFailed>(
+      [this](const net::RoomJoinFailed&) { closeAllAndAlert(JOIN_ROOM_ERROR); }));
+  ids.push_back(client.on<net::UserVariablesUpdated>([this](const net::UserVariablesUpdated& u) {
+    if (u.isOwnUser) {
+      updateMyInfo(u.user);
+    }
+  }));
+  ids.push_back(client.on<net::ExtensionResponse>(
+      [this](const net::ExtensionResponse& response) { onAnswer(response); }));
+  // Not among the handlers a disconnection removes; nothing comes after one anyway.
+  client.on<net::BuddyListInitialized>([this](const net::BuddyListInitialized& init) {
+    if (buddyListHandler_) {
+      buddyListHandler_(init.buddies);
+    }
+  });
+}
+
+void ClientToServerCommand::onConnection(const net::ConnectionResult& result) {
+  if (result.success) {
+    hub_.setIsConnectSuccess(true);
+  } else {
+    runtime::Runtime::current().debug().write("connection failed: " + result.errorMessage);
+    closeAllAndAlert(FAIL_CONNECTION);
+  }
+}
+
+void ClientToServerCommand::onConnectionLost() {
+  disconnect();
+  closeAllAndAlert(CONNECTION_LOST);
+  hub_.setIsConnectionLost(true);
+}
+
+void ClientToServerCommand::onLoginFailed(const std::string& errorMessage) {
+  WindowLayer::getInstance()->closeAllWindow();
+  if (errorMessage == ALREADY_LOGGED_IN) {
+    joinLobbyRoom();
+  } else {
+    alert(std::string(LOGIN_ERROR) + errorMessage);
+  }
+}
+
+void ClientToServerCommand::onRoomJoined(const net::Room& room) {
+  if (room.name == SlotMachineField::LOBBY_NAME) {
+    hub_.gameRoomData().zoneId = 0;
+    hub_.gameRoomData().roomId = 0;
+    hub_.setJoinLobbySuccess(true);
+  } else {
+    hub_.gameRoomData().roomId = room.id;
+  }
+}
+
+void ClientToServerCommand::onAnswer(const net::ExtensionResponse& response) {
+  const auto handler = answers_.find(response.command);
+  if (handler != answers_.end()) {
+    // A copy: the handler may replace its own table entry.
+    const AnswerHandler run = handler->second;
+    run(response.params);
+  }
+}
+
+void ClientToServerCommand::plainAnswer(const net::TypedObject& params) const {
+  if (params.getBool(DataField::SUCCESS) == false) {
+    const std::string* message = params.getString(DataField::ERROR_MESSAGE);
+    alert(message ? *message : std::string());
+  }
+}
+
+void ClientToServerCommand::updateMyInfo(const net::User& user) {
+  const std::shared_ptr<MyInfo> info = hub_.myInfo();
+  const net::Value* userInfo = user.variable(DataField::USER_INFO);
+  if (const net::TypedObject* o = userInfo ? userInfo->asObject() : nullptr) {
+    info->money = copyOf(o->getString(DataField::MONEY));
+    info->cash = copyOf(o->getString(DataField::CASH));
+    info->glory = longAsNumber(o->getLong(DataField::GLORY));
+    info->rank = longAsNumber(o->getLong(DataField::RANK));
+    info->logo = copyOf(o->getString(DataField::LOGO));
+    info->userName = copyOf(o->getString(DataField::USER_NAME));
+    if (const auto serverTime = o->getLong(DataField::SERVER_TIME)) {
+      info->setServerTime(static_cast<double>(*serverTime));
+    }
+    if (const net::IntArray* wishList = o->getIntArray(DataField::WISH_LIST)) {
+      info->wishList = std::vector<int>(wishList->begin(), wishList->end());
+    } else {
+      info->wishList.reset();
+    }
+    info->avatar = copyOf(o->getString(DataField::AVATAR));
+    info->displayName = copyOf(o->getString(DataField::DISPLAY_NAME));
+    info->uId = user.name;
+  }
+  const net::Value* gameInfo = user.variable(DataField::GAME_INFO);
+  if (const net::TypedObject* o = gameInfo ? gameInfo->asObject() : nullptr) {
+    info->chips = longAsNumber(o->getLong(DataField::CHIPS));
+    info->biggestWon = longAsNumber(o->getLong(DataField::BIGGEST_WON));
+    info->jackPots = o->getInt(DataField::JACK_POTS);
+    info->dailyTicket = o->getInt(DataField::DAILY_TICKET);
+    info->friendTicket = o->getInt(DataField::FRIEND_TICKET);
+  }
+  hub_.setMyInfo(info);
+}
+
+net::TypedObject ClientToServerCommand::guestLoginParams(const std::string& deviceId) {
+  net::TypedObject params;
+  params.putString(key(DataField::DEVICE_ID), deviceId)
+      .putString(key(DataField::AVATAR), "")
+      .putString(key(DataField::DISPLAY_NAME), "Guest")
+      .putString(key(DataField::USER_NAME), "Guest")
+      .putString(key(DataField::EMAIL), "")
+      .putInt(key(DataField::ACCOUNT_TYPE), guestAccountType())
+      .putString(key(DataField::PLATFORM_ID), platformId())
+      .putString(key(DataField::PROVIDER_ID), PROVIDER);
+  return params;
+}
+
+net::TypedObject ClientToServerCommand::socialLoginParams(const FacebookData& profile,
+                                                          const std::string& accessToken) {
+  net::TypedObject params;
+  params.putString(key(DataField::DEVICE_ID), profile.uid)
+      .putString(key(DataField::AVATAR), profile.avatar)
+      .putString(key(DataField::DISPLAY_NAME), profile.name)
+      .putString(key(DataField::USER_NAME), profile.username)
+      .putString(key(DataField::EMAIL), profile.email)
+      .putInt(key(DataField::ACCOUNT_TYPE), SOCIAL_ACCOUNT_TYPE)
+      .putString(key(DataField::PLATFORM_ID), platformId())
+      .putString(key(DataField::PROVIDER_ID), PROVIDER)
+      .putString(key(DataField::ACCESS_TOKEN), accessToken);
+  return params;
+}
+
+void ClientToServerCommand::loginAsGuest() {
+  std::string deviceId = NO_DEVICE_ID;
+  if (MainData::isOnAndroid && !MainData::isOnIOS) {
+    // Without the device utility the guest signs in as a build without one would.
+    deviceId = AndroidUtilsController::getInstance().generateDeviceId().value_or(NO_DEVICE_ID);
+  }
+  login({}, {}, guestLoginParams(deviceId));
+}
+
+void ClientToServerCommand::loginAsFacebook() {
+  const std::shared_ptr<FacebookData>& profile = hub_.facebookData();
+  if (!profile) {
+    runtime::Runtime::current().debug().write("social login without a social-network profile");
+    alert(AndroidSocialManager::LOGIN_FAIL);
+    return;
+  }
+  login({}, {}, socialLoginParams(*profile, AndroidSocialManager::getInstance().accessToken()));
+}
+
+void ClientToServerCommand::login(const std::string& userName, const std::string& password,
+                                  const net::TypedObject& params) {
+  if (!client_) {
+    runtime::Runtime::current().debug().write("login before any connection");
+    return;
+  }
+  std::string zone = ServerConfigData{}.zone;
+  if (client_->settings()) {
+    zone = client_->settings()->zone;
+  } else if (hub_.serverConfig) {
+    zone = hub_.serverConfig->zone;
+  }
+  client_->login(zone, userName, password, params);
+}
+
+void ClientToServerCommand::joinLobbyRoom(std::string_view roomName) {
+  if (!client_) {
+    return;
+  }
+  if (const auto& last = client_->lastJoinedRoom()) {
+    client_->leaveRoom(last->id);
+  }
+  client_->joinRoom(std::string(roomName));
+}
+
+void ClientToServerCommand::pingToServer() {
+  if (!client_ || !client_->isConnected()) {
+    return;
+  }
+  net::TypedObject params;
+  params.putString(key(DataField::COMMAND), key(DataField::PING_TO_SERVER));
+  client_->sendExtensionRequest(key(DataField::PING_TO_SERVER), params, std::nullopt);
+}
+
+void ClientToServerCommand::sendExtensionRequest(std::string_view command, net::TypedObject params,
+                                                 std::optional<std::int32_t> roomId) {
+  if (!client_ || !client_->isConnected()) {
+    closeAllAndAlert(CONNECTION_LOST_ON_REQUEST);
+    hub_.setIsConnectionLost(true);
+    return;
+  }
+  // "command" names the request inside its own object, always as the last key.
+  params.remove(DataField::COMMAND);
+  params.putString(key(DataField::COMMAND), std::string(command));
+  if (roomId) {
+    client_->sendExtensionRequest(std::string(command), params, roomId);
+  } else {
+    client_->sendToLastJoinedRoom(std::string(command), params);
+  }
+}
+
+void ClientToServerCommand::getSlotsInformation() {
+  net::TypedObject params;
+  params.putInt(key(SlotMachineField::SLOTS_ID), hub_.slotsId);
+  sendExtensionRequest(SlotMachineField::GET_SLOTS_INFO, std::move(params));
+}
+
+void ClientToServerCommand::disconnect() {
+  if (!client_ || !client_->isConnected()) {
+    return;
+  }
+  for (const net::ListenerId id : connectionListeners_) {
+    client_->off(id);
+  }
+  connectionListeners_.clear();
+  client_->disconnect();
+}
+
+void ClientToServerCommand::closeAllAndAlert(std::string_view message) const {
+  WindowLayer::getInstance()->closeAllWindow();
+  alert(message);
+}
+
+void ClientToServerCommand::alert(std::string_view message) const {
+  WindowLayer::getInstance()->openAlertWindow(std::string(message));
+}
+
+}  // namespace quintara::game

@@ -1,0 +1,115 @@
+#pragma once
+// The client side of the game-server conversation: connection with a fresh game-server client
+// each time, zone login as a guest or with the social-network profile, the lobby join, the ping,
+// the guard every extension request passes, answers handed to their handler by command name,
+// the player's record from the own user's variables, and disconnection. What it learns goes into
+// the hub; failures reach the player as alerts of the window layer.
+//
+// Event thread only. The current client is polled by a source of the runtime's loop (added on
+// the first connect), so every notification arrives from a loop frame. Handlers of the slot and
+// social answers plug into the dispatch table with setAnswerHandler().
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/supportClass/RuntimeBound.h"
+#include "net/Entities.h"
+#include "net/Notifications.h"
+#include "net/TypedObject.h"
+
+namespace quintara::net {
+class GameClient;
+}
+
+namespace quintara::game {
+
+class MainData;
+struct FacebookData;
+
+class ClientToServerCommand {
+ public:
+  static constexpr std::string_view LOAD_CONFIG_FAIL = "Load config fail";
+  static constexpr std::string_view FAIL_CONNECTION = "Fail connection!";
+  static constexpr std::string_view CONNECTION_LOST = "Connection lost";
+  static constexpr std::string_view CONNECTION_LOST_ON_REQUEST = "Connection lost!!";
+  // Followed directly by the server's text.
+  static constexpr std::string_view LOGIN_ERROR = "Login error. ";
+  static constexpr std::string_view JOIN_ROOM_ERROR = "join room error";
+  static constexpr std::string_view CREATE_ROOM_ERROR = "create room error";
+  // The one refusal that means "signed in already": compared as exactly these characters.
+  static constexpr std::string_view ALREADY_LOGGED_IN = "User {0} is already logged in Zone {1}";
+
+  using AnswerHandler = std::function<void(const net::TypedObject& params)>;
+  using BuddyListHandler = std::function<void(const std::vector<net::Buddy>& buddies)>;
+
+  explicit ClientToServerCommand(MainData& hub);
+  ~ClientToServerCommand();
+  ClientToServerCommand(const ClientToServerCommand&) = delete;
+  ClientToServerCommand& operator=(const ClientToServerCommand&) = delete;
+
+  // Drops the current client (without disconnecting it) and connects a new one: to the embedded
+  // configuration's ip and port, else with the client's settings file.
+  void connect();
+  void loginAsGuest();
+  void loginAsFacebook();
+  // Zone login with the given user name, password and parameter object; the zone comes from
+  // the client's settings file when it loaded one, else from the embedded configuration.
+  void login(const std::string& userName, const std::string& password = {},
+             const net::TypedObject& params = {});
+  // Leaves the room joined last, if any, then joins `roomName`.
+  void joinLobbyRoom(std::string_view roomName = "QXRoom");
+  // "pingServer" with no room, only while connected; nothing at all otherwise.
+  void pingToServer();
+  // Sends `command` with `params` and "command" appended as the last key, bound to `roomId` or,
+  // when none is given, to the room joined last. While not connected: closes every window,
+  // alerts "Connection lost!!", pulses connectionLost and sends nothing.
+  void sendExtensionRequest(std::string_view command, net::TypedObject params = {},
+                            std::optional<std::int32_t> roomId = std::nullopt);
+  // "getSlotsInfo" for the hub's slotsId (its answer's handler comes with the machine).
+  void getSlotsInformation();
+  // Unsubscribes the connection's handlers, then disconnects; nothing unless connected.
+  void disconnect();
+
+  // The handler of answers named `command`, replacing an earlier one.
+  void setAnswerHandler(std::string command, AnswerHandler handler);
+  void setBuddyListHandler(BuddyListHandler handler) { buddyListHandler_ = std::move(handler); }
+  // The rule of answers that carry nothing: an alert with "errorMessage" when "success" is false.
+  void plainAnswer(const net::TypedObject& params) const;
+
+  // The login parameter objects, keys in the wire order.
+  static net::TypedObject guestLoginParams(const std::string& deviceId);
+  static net::TypedObject socialLoginParams(const FacebookData& profile,
+                                            const std::string& accessToken);
+
+  // The client of the current connection (the hub's serverClient after a connect), or null.
+  const std::shared_ptr<net::GameClient>& client() const { return client_; }
+
+ private:
+  struct PollSource;
+  void subscribe(net::GameClient& client);
+  void ensurePollSource();
+  void onConnection(const net::ConnectionResult& result);
+  void onConnectionLost();
+  void onLoginFailed(const std::string& errorMessage);
+  void onRoomJoined(const net::Room& room);
+  void onAnswer(const net::ExtensionResponse& response);
+  void updateMyInfo(const net::User& user);
+  void closeAllAndAlert(std::string_view message) const;
+  void alert(std::string_view message) const;
+
+  MainData& hub_;
+  std::shared_ptr<net::GameClient> client_;
+  // The handlers disconnect() removes.
+  std::vector<net::ListenerId> connectionListeners_;
+  std::unordered_map<std::string, AnswerHandler> answers_;
+  BuddyListHandler buddyListHandler_;
+  RuntimeBound<PollSource> pollSource_;
+};
+
+}  // namespace quintara::game
