@@ -13,6 +13,8 @@ namespace quintara::app {
 namespace {
 
 constexpr int MAX_SCREEN_SIDE = 16384;
+// The loop's range of frame rates.
+constexpr double MIN_FRAME_RATE = 1;
 constexpr double MAX_FRAME_RATE = 1000;
 constexpr long long MAX_AUTOPLAY_SPINS = 1000000;
 
@@ -68,7 +70,7 @@ std::optional<double> parseFrameRate(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value) || value <= 0 || value > MAX_FRAME_RATE) {
+      !std::isfinite(value) || value < MIN_FRAME_RATE || value > MAX_FRAME_RATE) {
     return std::nullopt;
   }
   return value;
@@ -105,7 +107,7 @@ std::optional<BadValue> apply(const RawFlags& raw, const CommandLine::Environmen
   if (raw.frameRate) {
     const auto rate = parseFrameRate(*raw.frameRate);
     if (!rate) {
-      return bad("--frame-rate", *raw.frameRate, "a number above 0 and at most 1000");
+      return bad("--frame-rate", *raw.frameRate, "a number from 1 to 1000");
     }
     options.runtime.frameRate = *rate;
   }

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--screen", "-1280x720"}, "--screen"}, BadCase{{"--screen"}, "--screen"},
         BadCase{{"--frame-rate", "0"}, "--frame-rate"},
         BadCase{{"--frame-rate", "-30"}, "--frame-rate"},
+        BadCase{{"--frame-rate", "0.5"}, "--frame-rate"},
+        BadCase{{"--frame-rate", "1001"}, "--frame-rate"},
         BadCase{{"--frame-rate", "fast"}, "--frame-rate"},
         BadCase{{"--frame-rate", "nan"}, "--frame-rate"},
         BadCase{{"--automation", "70000"}, "--automation"},
@@ -93,7 +95,7 @@ TEST(CommandLine, DefaultsMatchTheDocumentedOnes) {
 
 TEST(CommandLine, ReadsEveryFlag) {
   const auto result =
-      parse({"--headless", "--screen", "960x640", "--frame-rate", "30", "--virtual-time",
+      parse({"--headless", "--screen", "960x640", "--frame-rate", "59.94", "--virtual-time",
              "--automation", "0", "--seed", "18446744073709551615", "--data-dir", "/tmp/q",
              "--server", "127.0.0.1:9000", "--http", "http://127.0.0.1:8080/", "--autoplay", "5"});
   ASSERT_TRUE(result.options) << result.output;
@@ -101,7 +103,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.runtime.screenWidth, 960);
   EXPECT_EQ(o.runtime.screenHeight, 640);
-  EXPECT_EQ(o.runtime.frameRate, 30);
+  EXPECT_EQ(o.runtime.frameRate, 59.94);
   EXPECT_TRUE(o.runtime.virtualTime);
   EXPECT_EQ(o.automationPort, 0);
   EXPECT_EQ(o.runtime.seed, 18446744073709551615ull);
