@@ -142,7 +142,9 @@ int ClientApp::run() {
   } else {
     // The loop runs only inside advance and waitFor; in between only the port and the window
     // are looked at.
-    runtime.presentIfDirty();
+    if (window) {
+      runtime.presentIfDirty();
+    }
     while (!loop.quitRequested() && stopSignal == 0) {
       if (server) {
         server->pollOnce(window ? WINDOW_IDLE_MS : -1);
