@@ -32,7 +32,9 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
     // journal_mode answers with a row, so it goes through a statement; on a file that is not a
     // database this is where it shows.
     query("PRAGMA journal_mode=WAL").run();
-    executeScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000;");
+    executeScript(
+        "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; "
+        "PRAGMA journal_size_limit=67108864;");
   } catch (...) {
     cache_.clear();
     sqlite3_close(db_);
@@ -53,6 +55,10 @@ void Database::executeScript(const std::string& sql) {
     sqlite3_free(error);
     throw DatabaseError(sqlite3_extended_errcode(db_), "script failed: " + message);
   }
+}
+
+void Database::disableAutoCheckpoint() {
+  executeScript("PRAGMA wal_autocheckpoint=0");
 }
 
 std::int64_t Database::lastInsertId() const {

@@ -44,6 +44,10 @@ class Database {
   // Several statements without parameters (the schema and pragmas of the code); not cached.
   void executeScript(const std::string& sql);
 
+  // Leaves checkpoints of the write-ahead log to a WalCheckpointer on another thread, so that no
+  // commit of this connection pays for copying the log into the database file (and its fsync).
+  void disableAutoCheckpoint();
+
   std::int64_t lastInsertId() const;
   int changes() const;
   // How many Transactions are open (0: autocommit).
