@@ -22,6 +22,7 @@
 #include "server/social/SocialCommands.h"
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
+#include "server/storage/WalCheckpointer.h"
 
 namespace {
 
@@ -62,9 +63,14 @@ int run(server::ServerConfig config) {
   const server::SystemClock clock;
   std::unique_ptr<server::Database> database;
   int migrations = 0;
+  std::unique_ptr<server::WalCheckpointer> checkpointer;
   try {
     database = std::make_unique<server::Database>(dataDir / "quintara.db");
     migrations = server::migrate(*database);
+    database->disableAutoCheckpoint();
+    checkpointer = std::make_unique<server::WalCheckpointer>(
+        dataDir / "quintara.db", std::chrono::milliseconds(500),
+        [&logger](const std::string& error) { logger.line(error); });
   } catch (const std::exception& e) {
     return fail("data directory " + dataDir.string() + " unusable: " + e.what());
   }
