@@ -1,0 +1,254 @@
+#include "Bot.h"
+
+#include <iostream>
+
+#include "LatencyStats.h"
+#include "net/Codec.h"
+
+namespace quintara::tools {
+
+namespace {
+
+net::IntArray allLines() {
+  net::IntArray lines;
+  for (int line = 0; line < 20; ++line) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+Bot::Bot(asio::io_context& io, Setup setup, BotTotals& totals, LatencyStats& latency,
+         std::function<void()> ready)
+    : socket_(io),
+      setup_(std::move(setup)),
+      totals_(totals),
+      latency_(latency),
+      ready_(std::move(ready)),
+      pace_(io) {}
+
+void Bot::start() {
+  socket_.async_connect(setup_.server, [self = shared_from_this()](const asio::error_code& ec) {
+    if (ec) {
+      return self->fail("connect: " + ec.message());
+    }
+    self->socket_.set_option(asio::ip::tcp::no_delay(true));
+    wire::Frame frame;
+    frame.mutable_handshake()->set_protocol("quintara/1");
+    frame.mutable_handshake()->set_client_version("quintara-load");
+    self->send(frame);
+    self->read();
+  });
+}
+
+void Bot::go() {
+  going_ = true;
+  // Bots start spread over one interval, so that a paced run does not come in waves.
+  due_ = std::chrono::steady_clock::now() +
+         std::chrono::nanoseconds(setup_.interval.count() == 0
+                                      ? 0
+                                      : std::hash<std::string>()(setup_.deviceId) %
+                                            setup_.interval.count());
+  if (isReady_) {
+    spinWhenDue();
+  }
+}
+
+void Bot::spinWhenDue() {
+  if (setup_.interval.count() == 0) {
+    return spin();
+  }
+  // The schedule does not slip when an answer is late, so slow answers show in the times
+  // instead of lowering the offered load.
+  pace_.expires_at(due_);
+  due_ += setup_.interval;
+  pace_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+    if (!ec) {
+      self->spin();
+    }
+  });
+}
+
+void Bot::stop() {
+  stopped_ = true;
+  pace_.cancel();
+  asio::error_code ignored;
+  socket_.close(ignored);
+}
+
+void Bot::fail(const std::string& why) {
+  if (stopped_) {
+    return;
+  }
+  ++totals_.failures;
+  std::cerr << "quintara-load: bot " << setup_.deviceId.substr(0, 8) << ": " << why << '\n';
+  stop();
+  if (!isReady_) {
+    isReady_ = true;
+    ready_();
+  }
+}
+
+void Bot::read() {
+  socket_.async_read_some(asio::buffer(readBuffer_),
+                          [self = shared_from_this()](const asio::error_code& ec, std::size_t n) {
+                            if (self->stopped_) {
+                              return;
+                            }
+                            if (ec) {
+                              return self->fail("read: " + ec.message());
+                            }
+                            self->decoder_.append(self->readBuffer_.data(), n);
+                            wire::Frame frame;
+                            for (;;) {
+                              const auto result = self->decoder_.next(frame);
+                              if (result == net::FrameDecoder::Result::NeedMore) {
+                                break;
+                              }
+                              if (result == net::FrameDecoder::Result::Error) {
+                                return self->fail("bad frame: " + self->decoder_.error());
+                              }
+                              self->onFrame(frame);
+                              if (self->stopped_) {
+                                return;
+                              }
+                            }
+                            self->read();
+                          });
+}
+
+void Bot::onFrame(const wire::Frame& frame) {
+  switch (frame.body_case()) {
+    case wire::Frame::kHandshakeResult: {
+      if (!frame.handshake_result().success()) {
+        return fail("handshake refused");
+      }
+      wire::Frame login;
+      login.mutable_login_request()->set_zone("QXZone");
+      net::TypedObject params;
+      params.putString("deviceId", setup_.deviceId);
+      params.putString("avatar", "");
+      params.putString("displayName", "Guest");
+      params.putString("userName", "Guest");
+      params.putString("email", "");
+      params.putInt("accountType", 2);
+      params.putString("platformId", "AND");
+      params.putString("providerId", "VLS");
+      net::codec::encode(params, login.mutable_login_request()->mutable_params());
+      return send(login);
+    }
+    case wire::Frame::kLoginResult: {
+      if (!frame.login_result().success()) {
+        return fail("login refused: " + frame.login_result().error_message());
+      }
+      wire::Frame join;
+      join.mutable_join_room_request()->set_room_name("QXRoom");
+      return send(join);
+    }
+    case wire::Frame::kRoomJoinResult: {
+      if (!frame.room_join_result().success()) {
+        return fail("join refused: " + frame.room_join_result().error_message());
+      }
+      roomId_ = frame.room_join_result().room().id();
+      net::TypedObject params;
+      params.putInt("slotsId", setup_.slotsId);
+      return request("getSlotsInfo", std::move(params));
+    }
+    case wire::Frame::kUserVariablesUpdate:
+      if (measuring_) {
+        for (const auto& changed : frame.user_variables_update().changed()) {
+          totals_.chipUpdates += changed == "gameInfo" ? 1 : 0;
+        }
+      }
+      return;
+    case wire::Frame::kExtensionResponse: {
+      const auto params = net::codec::decode(frame.extension_response().params());
+      if (!params) {
+        return fail("malformed answer");
+      }
+      return onAnswer(frame.extension_response().command(), *params);
+    }
+    default:
+      return;
+  }
+}
+
+void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
+  if (command == "getSlotsInfo" && !isReady_) {
+    const auto* info = params.getObject("slotsInfo");
+    const auto* steps = info != nullptr ? info->getIntArray("betSteps") : nullptr;
+    if (steps == nullptr || steps->empty()) {
+      return fail("getSlotsInfo without betSteps");
+    }
+    bet_ = steps->front();
+    isReady_ = true;
+    ready_();
+    if (going_) {
+      spinWhenDue();
+    }
+    return;
+  }
+  if (command == "spin") {
+    if (measuring_) {
+      latency_.add(std::chrono::steady_clock::now() - sentAt_);
+      if (params.getBool("success") == false) {
+        ++totals_.refused;
+      } else {
+        ++totals_.spins;
+      }
+    }
+    return spinWhenDue();
+  }
+  if (measuring_) {
+    ++totals_.pushes;
+  }
+}
+
+void Bot::spin() {
+  if (stopped_) {
+    return;
+  }
+  net::TypedObject params;
+  params.putInt("slotsId", setup_.slotsId);
+  params.putIntArray("lines", allLines());
+  params.putInt("bet", bet_);
+  params.putString("autoOption", "");
+  params.putInt("autoValue", 0);
+  sentAt_ = std::chrono::steady_clock::now();
+  request("spin", std::move(params));
+}
+
+void Bot::request(const std::string& command, net::TypedObject params) {
+  params.putString("command", command);
+  wire::Frame frame;
+  auto* request = frame.mutable_extension_request();
+  request->set_command(command);
+  net::codec::encode(params, request->mutable_params());
+  request->set_room_id(roomId_);
+  send(frame);
+}
+
+void Bot::send(const wire::Frame& frame) {
+  net::appendFrame(pending_, frame);
+  if (writing_.empty()) {
+    flush();
+  }
+}
+
+void Bot::flush() {
+  if (pending_.empty() || stopped_) {
+    return;
+  }
+  writing_.swap(pending_);
+  asio::async_write(socket_, asio::buffer(writing_),
+                    [self = shared_from_this()](const asio::error_code& ec, std::size_t) {
+                      self->writing_.clear();
+                      if (ec) {
+                        return self->fail("write: " + ec.message());
+                      }
+                      self->flush();
+                    });
+}
+
+}  // namespace quintara::tools
