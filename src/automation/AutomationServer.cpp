@@ -94,7 +94,9 @@ void AutomationServer::pollOnce(int timeoutMs) {
     pollSet_.push_back({client_->fd(), events, 0});
   }
   for (const auto& l : lingering_) {
-    pollSet_.push_back({l.connection.fd(), POLLIN, 0});
+    const short events = static_cast<short>((l.connection.peerDone() ? 0 : POLLIN) |
+                                            (l.connection.wantsWrite() ? POLLOUT : 0));
+    pollSet_.push_back({l.connection.fd(), events, 0});
   }
   if (!lingering_.empty() && (timeoutMs < 0 || timeoutMs > 100)) {
     timeoutMs = 100;  // to close lingering connections in time
@@ -161,7 +163,6 @@ void AutomationServer::acceptAll() {
 }
 
 void AutomationServer::linger(Connection connection) {
-  connection.shutdownWrite();
   lingering_.push_back({std::move(connection), std::chrono::steady_clock::now() + LINGER});
 }
 
@@ -170,7 +171,11 @@ void AutomationServer::drainLingering() {
   std::erase_if(lingering_, [now](Lingering& l) {
     const bool alive = l.connection.flush() && l.connection.receive();
     l.connection.discardInput();
-    return !alive || l.connection.peerDone() || now >= l.until;
+    if (alive && !l.shut && !l.connection.wantsWrite()) {
+      l.connection.shutdownWrite();  // all sent: the peer sees the end
+      l.shut = true;
+    }
+    return !alive || (l.shut && l.connection.peerDone()) || now >= l.until;
   });
 }
 

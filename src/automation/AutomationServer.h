@@ -71,6 +71,7 @@ class AutomationServer {
   struct Lingering {
     Connection connection;
     std::chrono::steady_clock::time_point until;
+    bool shut = false;  // everything was sent and the write side closed
   };
   struct Method {
     AsyncHandler handler;
