@@ -1,0 +1,89 @@
+#include "game/sound/SoundManager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "runtime/Runtime.h"
+
+namespace quintara::game {
+namespace {
+
+double clampVolume(double volume) {
+  return volume >= 0 ? std::min(volume, 1.0) : 0.0;  // NaN reads as silence
+}
+
+}  // namespace
+
+SoundManager& SoundManager::getInstance() {
+  static SoundManager instance;
+  return instance;
+}
+
+bool SoundManager::registerSound(std::string identifier, const SoundAsset& asset) {
+  const bool loaded = runtime::Runtime::current().sound().registerSound(identifier, asset.pcm);
+  registry_.insert_or_assign(std::move(identifier), asset.name);
+  return loaded;
+}
+
+bool SoundManager::hasSound(std::string_view identifier) const {
+  return registry_.find(identifier) != registry_.end();
+}
+
+void SoundManager::playSound(std::string_view identifier, int plays) {
+  const auto entry = registry_.find(identifier);
+  if (entry == registry_.end()) {
+    return;
+  }
+  std::optional<runtime::SoundChannel> channel;
+  try {
+    channel = runtime::Runtime::current().sound().start(identifier, plays, soundVolume_);
+  } catch (const std::exception&) {
+    // A sound that cannot start is skipped; the game goes on silently.
+    channel.reset();
+  }
+  if (channel) {
+    lastChannels_.insert_or_assign(entry->second, *channel);
+  } else if (const auto kept = lastChannels_.find(entry->second); kept != lastChannels_.end()) {
+    lastChannels_.erase(kept);
+  }
+}
+
+void SoundManager::setIsSoundOn(bool on) {
+  isSoundOn_ = on;
+  setSoundVolume(on ? savedSoundVolume_ : 0);
+  if (bonusSoundToggle_) {
+    bonusSoundToggle_(on);
+  }
+}
+
+void SoundManager::setIsMusicOn(bool on) {
+  isMusicOn_ = on;
+  setMusicVolume(on ? savedMusicVolume_ : 0);
+}
+
+void SoundManager::setSoundVolume(double volume) {
+  soundVolume_ = clampVolume(volume);
+  if (soundVolume_ != 0) {
+    savedSoundVolume_ = soundVolume_;
+  }
+  for (auto& kept : lastChannels_) {
+    kept.second.setVolume(soundVolume_);
+  }
+}
+
+void SoundManager::setMusicVolume(double volume) {
+  musicVolume_ = clampVolume(volume);
+  if (musicVolume_ != 0) {
+    savedMusicVolume_ = musicVolume_;
+  }
+}
+
+std::optional<runtime::SoundChannel> SoundManager::lastChannel(std::string_view asset) const {
+  const auto kept = lastChannels_.find(asset);
+  if (kept == lastChannels_.end()) {
+    return std::nullopt;
+  }
+  return kept->second;
+}
+
+}  // namespace quintara::game
