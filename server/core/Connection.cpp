@@ -22,7 +22,7 @@ Connection::Connection(asio::ip::tcp::socket socket, std::uint64_t id, Listener&
                        const Clock& clock, Logger& logger, std::size_t maxPendingOutput)
     : socket_(std::move(socket)),
       id_(id),
-      listener_(listener),
+      listener_(&listener),
       clock_(clock),
       logger_(logger),
       maxPendingOutput_(maxPendingOutput),
@@ -61,7 +61,9 @@ void Connection::received(std::size_t bytes) {
   for (;;) {
     switch (decoder_.next(frame_)) {
       case net::FrameDecoder::Result::Frame:
-        listener_.onFrame(*this, frame_);
+        if (listener_ != nullptr) {
+          listener_->onFrame(*this, frame_);
+        }
         if (!open_ || closeWhenFlushed_) {
           return;
         }
@@ -167,8 +169,11 @@ void Connection::close(std::string_view reason) {
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
-  asio::post(socket_.get_executor(),
-             [self = shared_from_this()] { self->listener_.onClosed(*self); });
+  asio::post(socket_.get_executor(), [self = shared_from_this()] {
+    if (self->listener_ != nullptr) {
+      self->listener_->onClosed(*self);
+    }
+  });
 }
 
 }  // namespace quintara::server

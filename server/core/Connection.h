@@ -49,6 +49,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void close(std::string_view reason);
   // Stops reading and closes once everything queued is written (a refused handshake).
   void closeAfterSending(std::string_view reason);
+  // Hears nothing more of the listener's: for a listener that goes away before the loop ends.
+  void detach() { listener_ = nullptr; }
 
   bool isOpen() const { return open_; }
   std::uint64_t id() const { return id_; }
@@ -71,7 +73,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   asio::ip::tcp::socket socket_;
   std::uint64_t id_;
-  Listener& listener_;
+  Listener* listener_;
   const Clock& clock_;
   Logger& logger_;
   std::size_t maxPendingOutput_;

@@ -80,6 +80,7 @@ void GameServer::stop() {
     signOut(userId);
   }
   for (auto& [id, connection] : connections_) {
+    connection->detach();
     connection->close("");
   }
   connections_.clear();
