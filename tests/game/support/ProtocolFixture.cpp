@@ -30,6 +30,9 @@ void ProtocolFixture::pump(const std::function<bool()>& done) {
           client->poll();
         }
         peer.poll();
+        // What the loop owes now (extension reports posted for its next turn), without moving
+        // the clock.
+        harness.loop().advance(0);
       },
       done);
   ASSERT_TRUE(reached) << "the expected state was not reached";

@@ -1,0 +1,393 @@
+// The shell: start-up, the layers, the resize rule, each row of the screen flow, the ping cycle
+// on the virtual clock, and the way back to the sign-in screen. The network rows run against the
+// scripted peer.
+#include "game/Main.h"
+
+#include <gtest/gtest.h>
+
+#include "game/model/MainData.h"
+#include "game/view/Background.h"
+#include "game/view/screen/BaseScreen.h"
+#include "game/view/screen/LoadingScreen.h"
+#include "game/view/screen/LobbyScreen.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
+#include "net/GameClient.h"
+#include "support/WireFrames.h"
+#include "tests/game/support/ProtocolFixture.h"
+
+namespace quintara::game::testing {
+namespace {
+
+namespace frames = test::frames;
+
+// ----- resize
+
+struct ResizeCase {
+  int width, height;
+  double ratio, delta;
+};
+
+class MainResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(MainResize, MeasuresTheDeviceScreenOnceAndLaysOutTheLoadingScreenAndBackground) {
+  const ResizeCase& c = GetParam();
+  GameHarness harness(c.width, c.height);
+  MainData& hub = MainData::getInstance();
+  const auto main = Main::create({});
+  // Before the display: the design size.
+  EXPECT_EQ(hub.stageRatio, 1);
+  EXPECT_EQ(hub.deltaWidth, 0);
+  EXPECT_EQ(hub.realStageWidth, 960);
+
+  harness.stage().addChild(main);
+  EXPECT_EQ(hub.realStageWidth, std::max(c.width, c.height));
+  EXPECT_EQ(hub.realStageHeight, std::min(c.width, c.height));
+  EXPECT_DOUBLE_EQ(*hub.stageRatio, c.ratio);
+  EXPECT_EQ(hub.deltaWidth, c.delta);
+  EXPECT_DOUBLE_EQ(main->loadingScreen()->scaleX(), c.ratio);
+  EXPECT_DOUBLE_EQ(main->background()->scaleX(), c.ratio);
+
+  // A second resize changes nothing.
+  hub.stageRatio = 42;
+  harness.stage().resize(640, 400);
+  EXPECT_EQ(hub.stageRatio, 42);
+  EXPECT_EQ(hub.realStageWidth, std::max(c.width, c.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, MainResize,
+                         ::testing::Values(ResizeCase{1133, 680, 1.063, 113},
+                                           ResizeCase{480, 800, 0.75, 80},
+                                           ResizeCase{1280, 720, 1.125, 200}));
+
+// ----- start-up
+
+class MainTest : public ProtocolFixture {
+ public:
+  void makeMain(Main::PlayingScreenFactory factory = {}) {
+    GameSettings settings;
+    settings.gameHost = "127.0.0.1";
+    settings.gamePort = peer.port();
+    main = Main::create(settings, std::move(factory));
+    harness.stage().addChild(main);
+  }
+
+  void clickLoadingScreen(std::string_view event) { main->loadingScreen()->dispatch(event); }
+
+  // The guest sign-in through the peer up to the lobby join.
+  void signInAsGuest() {
+    registerDeviceUtility("00112233445566778899aabbccddeeff");
+    peer.on(wire::Frame::kLoginRequest, [](test::ScriptedPeer& p, const wire::Frame&) {
+      p.send(frames::loginSuccess(net::User{42, "42", {}}));
+    });
+    answerJoinsWith(net::Room{1, "QXRoom"});
+    clickLoadingScreen(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK);
+    pump([&] { return countOf("joinLobbySuccess") > 0; });
+  }
+
+  bool attached(const std::shared_ptr<runtime::Node>& screen) const {
+    return screen && screen->parent() != nullptr;
+  }
+
+  // Sends a marker request and waits for it: whatever the client sent before it has arrived.
+  void flushRequests() {
+    const std::size_t markers = countRequests("marker");
+    command.sendExtensionRequest("marker");
+    pump([&] { return countRequests("marker") > markers; });
+  }
+  std::size_t countRequests(const std::string& name) const {
+    const auto names = requestCommands();
+    return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+  }
+
+  std::shared_ptr<Main> main;
+};
+
+TEST_F(MainTest, StacksTheSixLayersAndStartsOnTheSplashWithTheBackgroundHidden) {
+  makeMain();
+  std::vector<std::string> layers;
+  for (const auto& child : main->children()) {
+    layers.push_back(child->name());
+  }
+  EXPECT_EQ(layers,
+            (std::vector<std::string>{"backgroundLayer", "loadingScreenLayer", "lobbyScreenLayer",
+                                      "playingScreenLayer", "effectLayer", "windowLayer"}));
+  EXPECT_EQ(WindowLayer::getInstance()->parent(), main->childByName("windowLayer").get());
+  EXPECT_EQ(main->loadingScreen()->parent(), main->childByName("loadingScreenLayer").get());
+  EXPECT_FALSE(main->loadingScreen()->isShowLoginBox);
+  EXPECT_FALSE(main->background()->visible());
+  EXPECT_EQ(main->background()->type(), Background::SLOT_BACKGROUND);
+  EXPECT_EQ(hub.background.lock(), main->background());
+  EXPECT_FALSE(main->lobbyScreen());
+}
+
+TEST_F(MainTest, AnEmptySettingStoreLeavesTheDefaultsAndAFilledOneIsApplied) {
+  makeMain();
+  EXPECT_TRUE(main->settingInfo().isSoundOn);
+  EXPECT_TRUE(main->settingInfo().isMusicOn);
+  EXPECT_EQ(hub.autoSpinMode, "spinUntilStop");
+  EXPECT_EQ(hub.autoSpinRoundValue, 5);
+  EXPECT_EQ(hub.autoSpinLoseValue, 5);
+}
+
+TEST_F(MainTest, AppliesTheKeptSettingsAtStartUp) {
+  auto& store = *harness.runtime().stores().store("settingInfo");
+  store.set("isSoundOn", false);
+  store.set("autoSpinMode", "spinXRound");
+  store.set("autoSpinRoundValue", 25);
+  makeMain();
+  EXPECT_FALSE(main->settingInfo().isSoundOn);
+  EXPECT_EQ(hub.autoSpinMode, "spinXRound");
+  EXPECT_EQ(hub.autoSpinRoundValue, 25);
+  EXPECT_EQ(hub.autoSpinLoseValue, 5);
+}
+
+TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {
+  makeMain();
+  ASSERT_TRUE(hub.serverConfig);
+  EXPECT_EQ(hub.serverConfig->ip, "127.0.0.1");
+  EXPECT_EQ(hub.serverConfig->port, peer.port());
+  EXPECT_EQ(hub.serverConfig->zone, "QXZone");
+}
+
+// ----- the screen flow, row by row
+
+TEST_F(MainTest, SplashFinishedShowsTheBackground) {
+  makeMain();
+  clickLoadingScreen(LoadingScreen::SHOW_SPLASHING_COMPLETE);
+  EXPECT_TRUE(main->background()->visible());
+}
+
+TEST_F(MainTest, TheGuestButtonOpensTheLoadingWindowConnectsAndLogsInAsAGuest) {
+  registerDeviceUtility("00112233445566778899aabbccddeeff");
+  makeMain();
+  clickLoadingScreen(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK);
+  EXPECT_TRUE(hub.isLoginAsGuest);
+  EXPECT_FALSE(hub.isLoginFacebook);
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+  // connectSuccess, as a guest: the guest login goes out.
+  pump([&] { return !peer.receivedOf(wire::Frame::kLoginRequest).empty(); });
+  EXPECT_EQ(*loginParams().getString("deviceId"), "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(*loginParams().getString("displayName"), "Guest");
+}
+
+TEST_F(MainTest, TheSocialButtonSignsInToTheSocialNetworkThenLogsInWithTheProfile) {
+  registerSocialNetwork();
+  social->profileReport = {
+      "PROFILE",
+      R"({"id":"100000000000003","username":"grace.hopper","name":"Grace Hopper",)"
+      R"("email":"grace.hopper@example.test","gender":"female","birthday":"12/09/1986"})"};
+  makeMain();
+  clickLoadingScreen(LoadingScreen::LOGIN_FACEBOOK_BUTTON_CLICK);
+  EXPECT_FALSE(hub.isLoginAsGuest);
+  EXPECT_TRUE(hub.isLoginFacebook);
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+  // connectSuccess -> the social sign-in -> updateFacebookData -> the social login.
+  pump([&] { return !peer.receivedOf(wire::Frame::kLoginRequest).empty(); });
+  EXPECT_EQ(social->calls, (std::vector<std::string>{"init", "isSessionValid", "login",
+                                                     "requestProfile", "getAccessToken"}));
+  EXPECT_EQ(countOf("updateFacebookData"), 1u);
+  const net::TypedObject params = loginParams();
+  EXPECT_EQ(*params.getString("deviceId"), "100000000000003");
+  EXPECT_EQ(*params.getString("userName"), "grace.hopper");
+  EXPECT_EQ(*params.getString("accessToken"), "dev-token-of-the-test");
+}
+
+TEST_F(MainTest, ConnectSuccessWithNoSignInChosenDoesNothing) {
+  makeMain();
+  connect();  // neither button was pressed
+  flushRequests();
+  EXPECT_TRUE(peer.receivedOf(wire::Frame::kLoginRequest).empty());
+}
+
+TEST_F(MainTest, LoginSuccessBringsTheLobbyUnderTheLoadingWindowUntilTheLobbyIsJoined) {
+  registerDeviceUtility("00112233445566778899aabbccddeeff");
+  peer.on(wire::Frame::kLoginRequest, [](test::ScriptedPeer& p, const wire::Frame&) {
+    p.send(frames::loginSuccess(net::User{42, "42", {}}));
+  });
+  makeMain();
+  WindowLayer::getInstance()->openAlertWindow("left over");
+  clickLoadingScreen(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK);
+  pump([&] { return countOf("loginSuccess") > 0; });
+
+  EXPECT_TRUE(GameHarness::alerts().empty());   // every window closed ...
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);  // ... and a new loading window
+  EXPECT_FALSE(attached(main->loadingScreen()));
+  EXPECT_TRUE(attached(main->lobbyScreen()));
+  pump([&] { return !peer.receivedOf(wire::Frame::kJoinRoomRequest).empty(); });
+  EXPECT_EQ(peer.receivedOf(wire::Frame::kJoinRoomRequest)[0].join_room_request().room_name(),
+            "QXRoom");
+
+  peer.send(frames::roomJoined(net::Room{1, "QXRoom"}));
+  pump([&] { return countOf("joinLobbySuccess") > 0; });
+  EXPECT_EQ(GameHarness::loadingWindows(), 0);
+}
+
+TEST_F(MainTest, ATierWithoutAMachineYetRecordsTheTierAndSaysComingSoon) {
+  makeMain();
+  signInAsGuest();
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_NOBLE);
+  EXPECT_EQ(hub.slotsId, 2);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  EXPECT_TRUE(attached(main->lobbyScreen()));
+}
+
+TEST_F(MainTest, ATierOpensANewMachineScreenEachTimeAndAsksForTheMachinesInformation) {
+  std::vector<std::shared_ptr<BaseScreen>> made;
+  makeMain([&] {
+    made.push_back(std::make_shared<BaseScreen>());
+    return made.back();
+  });
+  signInAsGuest();
+  const auto lobby = main->lobbyScreen();
+  hub.isAutoSpin = true;
+  hub.setIsFreeSpin(true);
+  std::size_t freeSpinChanges = 0;
+  const auto sub =
+      hub.subscribe(MainData::CHANGE_FREE_SPIN_STATUS, [&](runtime::Event&) { ++freeSpinChanges; });
+
+  lobby->dispatch(LobbyScreen::SELECT_ROYAL);
+  EXPECT_EQ(hub.slotsId, 3);
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_FALSE(hub.isFreeSpin());
+  EXPECT_EQ(freeSpinChanges, 1u);
+  EXPECT_FALSE(attached(lobby));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(attached(made[0]));
+  EXPECT_EQ(made[0]->parent(), main->childByName("playingScreenLayer").get());
+  flushRequests();
+  const auto requests = peer.receivedOf(wire::Frame::kExtensionRequest);
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0].extension_request().command(), "getSlotsInfo");
+  EXPECT_EQ(frames::paramsOf(requests[0]).getInt("slotsId"), 3);
+
+  // Back to the lobby, then a second choice: a new machine, the same lobby.
+  made[0]->dispatch(Main::BACK_TO_LOBBY_ROOM_SCREEN);
+  EXPECT_FALSE(attached(made[0]));
+  EXPECT_TRUE(attached(lobby));
+  lobby->dispatch(LobbyScreen::SELECT_COMMONER);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NE(made[0], made[1]);
+  EXPECT_TRUE(attached(made[1]));
+  EXPECT_EQ(main->lobbyScreen(), lobby);
+  EXPECT_EQ(hub.slotsId, 1);
+}
+
+TEST_F(MainTest, LeavingTheApplicationPutsTheMachineAsideUnlessAPurchaseIsUnderway) {
+  makeMain([] { return std::make_shared<BaseScreen>(); });
+  signInAsGuest();
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto machine = main->playingScreen();
+
+  hub.isBuyingInShop = true;
+  harness.stage().dispatch(runtime::Event::DEACTIVATE);
+  EXPECT_TRUE(attached(machine));
+  harness.stage().dispatch(runtime::Event::ACTIVATE);
+  EXPECT_FALSE(hub.isBuyingInShop);
+
+  flushRequests();
+  const std::size_t before = requestCommands().size();
+  harness.stage().dispatch(runtime::Event::DEACTIVATE);
+  EXPECT_FALSE(attached(machine));
+  EXPECT_TRUE(attached(main->lobbyScreen()));
+  flushRequests();
+  EXPECT_EQ(requestCommands().size(), before + 1);  // only the marker: nothing was sent
+
+  // In the lobby, leaving changes nothing.
+  harness.stage().dispatch(runtime::Event::DEACTIVATE);
+  EXPECT_TRUE(attached(main->lobbyScreen()));
+}
+
+TEST_F(MainTest, LogOutDisconnectsQuietlyAndShowsTheSignInButtonsAtOnce) {
+  registerSocialNetwork();
+  makeMain([] { return std::make_shared<BaseScreen>(); });
+  signInAsGuest();
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto machine = main->playingScreen();
+  main->background()->setType(Background::PICK_GIFT_BACKGROUND);
+
+  hub.setIsLogOut(true);
+  EXPECT_FALSE(command.client()->isConnected());
+  EXPECT_FALSE(attached(machine));
+  EXPECT_FALSE(attached(main->lobbyScreen()));
+  EXPECT_TRUE(attached(main->loadingScreen()));
+  EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
+  EXPECT_EQ(main->background()->type(), Background::SLOT_BACKGROUND);
+  pump([&] { return peer.clientClosed(); });
+  harness.advanceMs(100);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+  // A guest never signed in to the social network, so it is not signed out of it.
+  EXPECT_TRUE(social->calls.empty());
+}
+
+TEST_F(MainTest, LogOutAfterASocialSignInAlsoSignsOutOfTheSocialNetwork) {
+  registerSocialNetwork();
+  makeMain();
+  hub.isLoginAsGuest = false;
+  hub.isLoginFacebook = true;
+  hub.setIsLogOut(true);
+  EXPECT_EQ(social->calls, std::vector<std::string>{"logout"});
+}
+
+TEST_F(MainTest, ALostConnectionReturnsToTheSignInScreenWithItsAlert) {
+  makeMain([] { return std::make_shared<BaseScreen>(); });
+  signInAsGuest();
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto machine = main->playingScreen();
+  main->background()->setType(Background::QUICK_ACTION_BACKGROUND);
+
+  peer.closeConnection();
+  pump([&] { return countOf("connectionLost") > 0; });
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Connection lost"});
+  EXPECT_FALSE(attached(machine));
+  EXPECT_FALSE(attached(main->lobbyScreen()));
+  EXPECT_TRUE(attached(main->loadingScreen()));
+  EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
+  EXPECT_EQ(main->background()->type(), Background::SLOT_BACKGROUND);
+}
+
+TEST_F(MainTest, TheEnterKeyAsksForFullScreen) {
+  makeMain();
+  EXPECT_FALSE(harness.stage().fullScreen());
+  harness.stage().key("Enter");
+  EXPECT_TRUE(harness.stage().fullScreen());
+}
+
+// ----- the ping cycle
+
+TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
+  peer.on(wire::Frame::kExtensionRequest, [](test::ScriptedPeer& p, const wire::Frame& f) {
+    if (f.extension_request().command() == "pingServer") {
+      net::TypedObject ok;
+      ok.putBool("success", true);
+      p.send(frames::extensionResponse("pingServer", ok));
+    }
+  });
+  makeMain();
+  signInAsGuest();  // the login answer came at this instant: no clock moved since
+
+  for (int round = 1; round <= 2; ++round) {
+    harness.advanceMs(4999);
+    flushRequests();
+    EXPECT_EQ(countRequests("pingServer"), static_cast<std::size_t>(round - 1)) << round;
+    harness.advanceMs(1);
+    pump([&] { return countRequests("pingServer") == static_cast<std::size_t>(round); });
+    // Its answer starts the next wait, at once.
+    pump([&] { return countOf("pingToServerComplete") == static_cast<std::size_t>(round); });
+  }
+  // One ping outstanding at a time: without an answer nothing more goes out.
+  EXPECT_EQ(countRequests("pingServer"), 2u);
+}
+
+TEST_F(MainTest, APingDueWhileDisconnectedSendsNothing) {
+  makeMain();
+  signInAsGuest();
+  hub.setIsLogOut(true);
+  harness.advanceMs(5000);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+  EXPECT_EQ(countRequests("pingServer"), 0u);
+}
+
+}  // namespace
+}  // namespace quintara::game::testing
