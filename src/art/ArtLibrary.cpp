@@ -1,15 +1,19 @@
 #include "art/ArtLibrary.h"
 
+#include "art/bars/BarsArt.h"
 #include "art/effects/EffectArt.h"
 #include "art/frame/FrameArt.h"
 #include "art/machine/MachineArt.h"
+#include "art/machine/MachineContainerArt.h"
 
 namespace quintara::art {
 
 void registerArt(runtime::SymbolLibrary& library) {
   FrameArt::registerSymbols(library);
   registerMachineArt(library);
+  registerMachineContainerArt(library);
   registerEffectArt(library);
+  registerBarsArt(library);
 }
 
 }  // namespace quintara::art
