@@ -1,6 +1,5 @@
 #include "art/ArtLibrary.h"
 
-#include "art/bars/BarsArt.h"
 #include "art/effects/EffectArt.h"
 #include "art/frame/FrameArt.h"
 #include "art/machine/MachineArt.h"
@@ -13,7 +12,6 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerMachineArt(library);
   registerMachineContainerArt(library);
   registerEffectArt(library);
-  registerBarsArt(library);
 }
 
 }  // namespace quintara::art
