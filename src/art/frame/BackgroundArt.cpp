@@ -30,17 +30,15 @@ runtime::Node::Ptr slotPattern() {
       Gradient::linear({0, 0}, {0, H}, {{0, Palette::kWine}, {1, Palette::kWineDark}}));
   g.drawRect(0, 0, W, H);
   g.endFill();
-  // Argyle: diamonds of a lighter wine, every other one, and thin gold diagonals.
+  // Argyle: lighter diamonds on every other place of the diamond lattice, and thin gold
+  // diagonals through their corners.
   const double dw = 80;
   const double dh = 96;
-  for (int row = 0; row * dh / 2 <= H + dh; ++row) {
+  for (int row = 0; row * dh <= H + dh; ++row) {
     for (int col = 0; col * dw <= W + dw; ++col) {
-      if ((row + col) % 2 != 0) {
-        continue;
-      }
-      const double cx = col * dw + (row % 2 == 0 ? 0 : dw / 2);
-      const double cy = row * dh / 2;
-      g.beginFill(Palette::kWineLight, 0.35);
+      const double cx = col * dw;
+      const double cy = row * dh;
+      g.beginFill(Palette::kWineLight, 0.3);
       g.moveTo(cx, cy - dh / 2);
       g.lineTo(cx + dw / 2, cy);
       g.lineTo(cx, cy + dh / 2);
@@ -50,11 +48,12 @@ runtime::Node::Ptr slotPattern() {
     }
   }
   g.lineStyle(1, Palette::kGold, 0.16);
-  for (double x = -H; x < W + H; x += dw) {
+  const double run = H * dw / dh;
+  for (double x = dw / 2 - std::ceil(run / dw) * dw; x < W + run; x += dw) {
     g.moveTo(x, 0);
-    g.lineTo(x + H * dw / dh, H);
-    g.moveTo(x, H);
-    g.lineTo(x + H * dw / dh, 0);
+    g.lineTo(x + run, H);
+    g.moveTo(x, 0);
+    g.lineTo(x - run, H);
   }
   g.noLineStyle();
   vignette(g, Palette::kGold);
@@ -106,9 +105,13 @@ runtime::Node::Ptr pickGiftPattern() {
 runtime::Node::Ptr BackgroundArt::make(runtime::SymbolLibrary&) {
   auto root = runtime::Node::create();
   root->setMouseChildren(false);
-  root->addChild(slotPattern());
-  root->addChild(quickActionPattern());
-  root->addChild(pickGiftPattern());
+  for (const runtime::Node::Ptr& pattern :
+       {slotPattern(), quickActionPattern(), pickGiftPattern()}) {
+    // The motifs run past the edges; the cut keeps each pattern exactly the design size, which
+    // the view stretches to the screen.
+    pattern->setClipRect(runtime::Rect{0, 0, W, H});
+    root->addChild(pattern);
+  }
   return root;
 }
 

@@ -61,7 +61,7 @@ runtime::Node::Ptr rays() {
   for (int i = 0; i < count; ++i) {
     const double a0 = 2 * std::numbers::pi * i / count;
     const double a1 = a0 + std::numbers::pi / count;
-    g.beginFill(Palette::kGold, 0.07);
+    g.beginFill(Palette::kGold, 0.05);
     g.moveTo(0, 0);
     g.lineTo(std::cos(a0) * r, std::sin(a0) * r);
     g.lineTo(std::cos(a1) * r, std::sin(a1) * r);
@@ -174,7 +174,8 @@ runtime::Node::Ptr followUsBar(runtime::SymbolLibrary& library) {
                  0.3,
                  1};
     return ButtonClip::make(
-        library, name, ButtonClip::panelFace({{0, 0, 48, 48}, s, letter, {28, Palette::kWhite}, {}, {}}));
+        library, name,
+        ButtonClip::panelFace({{0, 0, 48, 48}, s, letter, {28, Palette::kWhite}, {}, {}}));
   };
   auto twitter = roundButton("twitterButton", Palette::kSkyBlue, "t");
   twitter->setPosition(154, 6);
@@ -190,13 +191,17 @@ runtime::Node::Ptr followUsBar(runtime::SymbolLibrary& library) {
 runtime::Clip::Ptr LoadingScreenArt::makeSplash() {
   auto clip = runtime::Clip::create("splashing");
   clip->setMouseChildren(false);
+  // The turning rays reach past the backdrop; the cut keeps the splash's width fixed so that it
+  // can be centred.
+  clip->setClipRect(Rect{0, 0, kSplashW, kH});
   const auto backdrop = splashBackdrop();
   const auto sun = rays();
   const auto coin = bigCoin();
   const auto name =
       Label::shadowed("logo", "QUINTARA", {76, Palette::kGoldLight}, {0, 360, kSplashW, 100}, 4);
-  const auto tagline =
-      Label::make("tagline", "SOCIAL  SLOTS", {26, Palette::kCream}, {0, 458, kSplashW, 40});
+  const auto tagline = runtime::Node::create("tagline");
+  tagline->addChild(
+      Label::make({}, "SOCIAL  SLOTS", {26, Palette::kCream}, {0, 458, kSplashW, 40}));
   const auto sparkle = glint();
   const double cx = kSplashW / 2;
   for (int f = 0; f < kSplashFrames; ++f) {

@@ -159,8 +159,10 @@ runtime::Node::Ptr LobbyScreenArt::make(runtime::SymbolLibrary& library) {
              runtime::Graphics& g = face.graphics();
              PanelStyle buy = Panel::accent(Tier::Commoner);
              buy.radius = 22;
-             Panel::draw(g, {kStoreWidth - 50, 6, 44, 44}, ButtonClip::styleFor(s, buy));
-             Icons::plus(g, kStoreWidth - 28, 28, 24, 7, Palette::kWhite);
+             Panel::draw(g, {kStoreWidth - 58, 6, 52, 44}, ButtonClip::styleFor(s, buy));
+             // A pill rather than a disc: the lobby stretches this button
+             // sideways with the screen's width.
+             Icons::plus(g, kStoreWidth - 32, 28, 24, 7, Palette::kWhite);
            }}));
   store->setPosition(kNameX + kNameWidth + 10, 14);
   root->addChild(store);

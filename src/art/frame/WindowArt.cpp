@@ -51,7 +51,8 @@ runtime::Node::Ptr WindowArt::makeAlert(runtime::SymbolLibrary& library) {
   const runtime::Rect okArea{0, 0, 170, 54};
   auto close = ButtonClip::make(
       library, "closeButton",
-      ButtonClip::panelFace({okArea, Panel::accent(Tier::Commoner), "OK", {24, Palette::kWhite}, {}, {}}));
+      ButtonClip::panelFace(
+          {okArea, Panel::accent(Tier::Commoner), "OK", {24, Palette::kWhite}, {}, {}}));
   close->setPosition(-okArea.width / 2, kAlertHeight / 2 - okArea.height - 24);
   root->addChild(close);
 

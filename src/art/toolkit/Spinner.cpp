@@ -11,7 +11,7 @@ runtime::Clip::Ptr Spinner::make(std::string name, double radius, std::uint32_t 
                                  int framesPerDot) {
   auto ring = runtime::Node::create("dots");
   runtime::Graphics& g = ring->graphics();
-  const double dot = radius * 0.2;
+  const double dot = radius * 0.14;
   for (int i = 0; i < kDots; ++i) {
     const double angle = 2 * std::numbers::pi * i / kDots;
     g.beginFill(colour, 0.15 + 0.85 * (i + 1) / kDots);
