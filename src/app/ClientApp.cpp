@@ -7,7 +7,9 @@
 #include <iostream>
 #include <thread>
 
-#include "app/PlaceholderScene.h"
+#include "app/GameMethods.h"
+#include "app/GameSetup.h"
+#include "art/ArtLibrary.h"
 #include "automation/AutomationServer.h"
 #include "automation/RuntimeMethods.h"
 #include "backend/headless/HeadlessSurface.h"
@@ -15,6 +17,8 @@
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlEnvironment.h"
 #include "backend/sdl/SdlWindow.h"
+#include "extensions/DesktopExtensions.h"
+#include "game/Main.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::app {
@@ -45,6 +49,13 @@ int ClientApp::run() {
   if (ec || !std::filesystem::is_directory(options_.runtime.dataDir)) {
     fail("--data-dir: cannot use " + options_.runtime.dataDir.string() +
          (ec ? ": " + ec.message() : ""));
+    return 1;
+  }
+
+  std::string setupError;
+  const std::optional<GameSetup> setup = GameSetup::from(options_, setupError);
+  if (!setup) {
+    fail(setupError);
     return 1;
   }
 
@@ -94,19 +105,13 @@ int ClientApp::run() {
     runtime.attachDisplay(offscreen.get(), runtime::PresentMode::OnDemand);
   }
 
-  runtime.stage().addChild(
-      PlaceholderScene::create(options_.runtime.screenWidth, options_.runtime.screenHeight));
-
-  if (!options_.runtime.httpBase.empty()) {
-    // The policy file is asked for as the game host expects; playing does not need the answer.
-    auto& debug = runtime.debug();
-    runtime.http().get(options_.runtime.httpBase + "/crossdomain.xml",
-                       [&debug](const runtime::HttpResponse& response) {
-                         debug.write(response.error.empty() ? "crossdomain.xml: HTTP " +
-                                                                  std::to_string(response.status)
-                                                            : "crossdomain.xml: " + response.error);
-                       });
-  }
+  // The game: the platform's native extensions, its art, then Main on the stage.
+  const extensions::DesktopHost host{runtime.loop(), runtime.stores(), runtime.http(),
+                                     runtime.stage(), runtime.debug()};
+  const auto script =
+      extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
+  art::registerArt(runtime.symbols());
+  runtime.stage().addChild(game::Main::create(setup->game));
 
   stopSignal = 0;
   std::signal(SIGINT, onStopSignal);
@@ -125,6 +130,7 @@ int ClientApp::run() {
     }
     methods = std::make_unique<automation::RuntimeMethods>(runtime, [&loop] { loop.quit(); });
     methods->install(*server);
+    installGameMethods(*server, script);
     if (!runtime.virtualTime()) {
       serverSource = loop.addSource([&server] { server->pollOnce(0); });
     }
@@ -171,6 +177,7 @@ int ClientApp::run() {
   methods.reset();
   server.reset();
   window.reset();
+  runtime.stage().removeChildren();
   runtime.stores().flushAll();
   return 0;
 }

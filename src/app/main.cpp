@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   if (parsed.options->autoplaySpins) {
-    std::cerr << "quintara: --autoplay: there is no game to play yet (only the placeholder scene)"
-              << std::endl;
+    std::cerr << "quintara: --autoplay: there is no game machine to play yet" << std::endl;
     return 1;
   }
   return ClientApp(*parsed.options).run();

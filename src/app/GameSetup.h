@@ -1,0 +1,31 @@
+#pragma once
+// What the game and the desktop stand-ins of its native extensions are given: the settings file's
+// "game", "deviceUtility" and "socialNetwork" objects over the defaults, with --server and --http
+// laid over them. The "game" object (every key optional):
+//   {"policyBase": "http://127.0.0.1:8080",       where "/crossdomain.xml" is asked (default:
+//                                                   the HTTP base; none without one)
+//    "communityPage": "http://127.0.0.1:8080/VelmoraQuintara",  (default: on the HTTP base)
+//    "socialAppId": "381946205571530",             15 decimal digits
+//    "graphHost": "127.0.0.1:8080"}                picture host (default: the HTTP base's host)
+// Both extension identifiers must lie under the maker's prefix "viv.izevovorovuvaz.".
+
+#include <optional>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "extensions/DesktopExtensionSettings.h"
+#include "game/GameSettings.h"
+
+namespace quintara::app {
+
+struct GameSetup {
+  static constexpr const char* EXTENSION_PREFIX = "viv.izevovorovuvaz.";
+
+  game::GameSettings game;
+  extensions::DesktopExtensionSettings extensions;
+
+  // None, with a one-line reason naming the key, for a value it cannot use.
+  static std::optional<GameSetup> from(const AppOptions& options, std::string& error);
+};
+
+}  // namespace quintara::app
