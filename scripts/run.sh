@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `make run`: starts the reference server on loopback (when it is built) on free ports, then the
-# client against it, in a window where there is a display. Without one the client runs headless:
-# it shows the placeholder scene, saves a screenshot through its automation port into its data
-# directory, says where, and quits. The server stops when this script ends.
+# game against it, in a window where there is a display. Without one the game runs headless: it
+# signs in as a guest through its automation port, waits for the lobby with the balance the server
+# holds, saves a screenshot of it as docs/lobby.png, says so, and quits. The client's settings
+# (scripts/quintara-client.json) sign the social-network stand-in in as a seed account of the
+# reference server. The server stops when this script ends.
 set -euo pipefail
 
 BUILD_DIR=${1:-build/ci}
@@ -57,10 +59,12 @@ wait_for_line() {
   return 1
 }
 
-CLIENT_ARGS=(--data-dir "$CLIENT_DATA")
+CLIENT_ARGS=(--data-dir "$CLIENT_DATA" --config "$(dirname "$0")/quintara-client.json")
 if [ -x "$SERVER" ]; then
   mkdir -p "$SERVER_DATA"
-  "$SERVER" --port 0 --http-port 0 --data-dir "$SERVER_DATA" >"$WORK/server.out" &
+  # The default server settings carry the seed accounts of the social-network stand-in.
+  "$SERVER" --config "$(dirname "$0")/../server/quintara-server.json" --port 0 --http-port 0 \
+    --data-dir "$SERVER_DATA" >"$WORK/server.out" &
   SERVER_PID=$!
   if ! READY=$(wait_for_line "$WORK/server.out" '^quintara-server ready ' "$SERVER_PID"); then
     echo "run: the server did not start" >&2
@@ -91,15 +95,15 @@ if ! READY=$(wait_for_line "$WORK/client.out" '^quintara ready automation=' "$CL
   exit 1
 fi
 PORT=${READY##*:}
-SHOT="$CLIENT_DATA/placeholder.png"
+SHOT="$(cd "$(dirname "$0")/.." && pwd)/docs/lobby.png"
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
-# Sends one request and prints its answer line; fails on an error answer.
+# Sends one request and keeps its answer line in ANSWER; fails on an error answer.
+ANSWER=""
 call() {
-  local answer
   printf '{"jsonrpc":"2.0","id":1,"method":"%s","params":%s}\n' "$1" "$2" >&3
-  IFS= read -r -t "$READY_WAIT_S" answer <&3 || { echo "run: no answer to $1" >&2; return 1; }
-  if [[ "$answer" == *'"error"'* ]]; then
-    echo "run: $1 failed: $answer" >&2
+  IFS= read -r -t 60 ANSWER <&3 || { echo "run: no answer to $1" >&2; return 1; }
+  if [[ "$ANSWER" == *'"error"'* ]]; then
+    echo "run: $1 failed: $ANSWER" >&2
     return 1
   fi
 }
@@ -107,13 +111,24 @@ json_string() {
   local s=${1//\\/\\\\}
   printf '"%s"' "${s//\"/\\\"}"
 }
+# Prints the "path" of the first node of that name.
+path_of() {
+  call find "{\"name\":\"$1\",\"visibleOnly\":true}"
+  sed -E 's/.*"path":"([^"]*)".*/\1/' <<<"$ANSWER"
+}
 call hello '{}'
-call tap '{"path":"/placeholder/tapButton"}'
-call advance '{"ms":500}'
+call waitFor '{"name":"loginGuestButton","state":"visible","maxMs":30000}'
+call tap "{\"path\":\"$(path_of loginGuestButton)\"}"
+call waitFor '{"name":"zLobbyScreen","state":"visible","maxMs":30000}'
+# The loading window closes once the lobby room is joined; the balance is then the server's.
+call waitFor '{"name":"_LoadingWindow","state":"gone","maxMs":30000}'
+call advance '{"ms":1000}'
+call find '{"name":"myMoneyTxt"}'
+BALANCE=$(sed -E 's/.*"text":"([^"]*)".*/\1/' <<<"$ANSWER")
 call screenshot "{\"path\":$(json_string "$SHOT")}"
 call quit '{}'
 STATUS=0
 wait "$CLIENT_PID" || STATUS=$?
 CLIENT_PID=""
-echo "run: no display, ran headless; screenshot of the placeholder scene: $SHOT"
+echo "run: no display, ran headless: signed in as a guest, lobby balance $BALANCE; screenshot: $SHOT"
 exit $STATUS

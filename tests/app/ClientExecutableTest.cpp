@@ -86,7 +86,7 @@ TEST_F(ClientExecutable, WithoutADisplayFallsBackToHeadlessAndSaysSoOnce) {
   const auto port = announcedPort(client);
   ASSERT_TRUE(port) << client.errorOutput();
   RpcClient rpc(*port);
-  EXPECT_EQ(rpc.result("find", {{"name", "tapButton"}}).size(), 1u);
+  EXPECT_EQ(rpc.result("find", {{"name", "main"}}).size(), 1u);
   rpc.result("quit");
   EXPECT_EQ(client.wait(), 0);
   const auto lines = linesOf(client.errorOutput());

@@ -54,7 +54,7 @@ class ClientProcess : public ::testing::Test {
   std::filesystem::path dataDir_;
 };
 
-TEST_F(ClientProcess, PlaysThePlaceholderThroughThePortAndQuitsWithZero) {
+TEST_F(ClientProcess, PlaysTheGameThroughThePortAndQuitsWithZero) {
   std::ofstream(dataDir_ / "settingInfo.json") << R"({"isMusicOn": true})";
   const std::uint16_t port = freePort();
   ChildProcess client(QUINTARA_CLIENT,
@@ -71,9 +71,13 @@ TEST_F(ClientProcess, PlaysThePlaceholderThroughThePortAndQuitsWithZero) {
   ASSERT_TRUE(refusal);
   EXPECT_EQ(nlohmann::json::parse(*refusal)["error"]["code"], -32002);
 
-  rpc.result("tap", {{"path", "/placeholder/tapButton"}});
-  EXPECT_EQ(rpc.result("tree", {{"path", "/placeholder/label"}})["text"], "Quintara\nTaps: 1");
-  EXPECT_EQ(rpc.result("advance", {{"ms", 2500}})["now"], 2500);
+  // The splash plays, then the sign-in buttons come.
+  const auto button = rpc.result(
+      "waitFor", {{"name", "loginGuestButton"}, {"state", "visible"}, {"maxMs", 20000}});
+  EXPECT_EQ(button["node"]["path"].get<std::string>().rfind("/main/loadingScreenLayer/", 0), 0u)
+      << button;
+  const auto now = rpc.result("now")["now"].get<long long>();
+  EXPECT_EQ(rpc.result("advance", {{"ms", 2500}})["now"], now + 2500);
   EXPECT_EQ(rpc.result("store", {{"name", "settingInfo"}}), (nlohmann::json{{"isMusicOn", true}}));
   const auto shot = dataDir_ / "shot.png";
   rpc.result("screenshot", {{"path", shot.string()}});
@@ -99,8 +103,8 @@ TEST_F(ClientProcess, RealTimeAdvanceWaitsWhileTheLoopRuns) {
       rpc.call("waitFor", {{"name", "nothing"}, {"state", "visible"}, {"maxMs", 30}});
   EXPECT_EQ(timeout["error"]["code"], -32001);
   const auto found =
-      rpc.result("waitFor", {{"name", "tapButton"}, {"state", "visible"}, {"maxMs", 30}});
-  EXPECT_EQ(found["node"]["path"], "/placeholder/tapButton");
+      rpc.result("waitFor", {{"name", "main"}, {"state", "visible"}, {"maxMs", 30}});
+  EXPECT_EQ(found["node"]["path"], "/main");
   rpc.result("quit");
   EXPECT_EQ(client.wait(), 0) << client.errorOutput();
 }
