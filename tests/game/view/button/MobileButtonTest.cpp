@@ -1,0 +1,85 @@
+#include "game/view/button/MobileButton.h"
+
+#include <gtest/gtest.h>
+
+#include "art/toolkit/ButtonClip.h"
+#include "runtime/Graphics.h"
+#include "runtime/SymbolLibrary.h"
+#include "tests/game/view/FrameViewSupport.h"
+
+namespace quintara::game::testing {
+namespace {
+
+class MobileButtonTest : public ::testing::Test {
+ protected:
+  MobileButtonTest() {
+    // A button made by the art's button maker, as the symbols make theirs.
+    auto clip = art::ButtonClip::make(
+        platform.harness.runtime().symbols(), "button",
+        art::ButtonClip::panelFace({{0, 0, 200, 80}, art::Panel::frame(), "GO", {}, {}, {}}));
+    runtime::SymbolLibrary::finishBuild(*clip);
+    button = std::dynamic_pointer_cast<MobileButton>(clip);
+    button->setPosition(100, 100);
+    platform.stage().addChild(button);
+  }
+
+  FramePlatform platform;
+  std::shared_ptr<MobileButton> button;
+  const runtime::Point elsewhere{900, 600};
+};
+
+TEST_F(MobileButtonTest, APressShowsOverUntilAReleaseAnywhere) {
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->className(), "MobileButton");
+  EXPECT_EQ(button->currentFrame(), 1);
+  EXPECT_FALSE(button->mouseChildren());
+
+  platform.press(*button);
+  EXPECT_EQ(button->currentFrameLabel(), "over");
+  platform.stage().pointerUp(elsewhere);
+  EXPECT_EQ(button->currentFrame(), 1);
+}
+
+TEST_F(MobileButtonTest, SlidingOffThePressedButtonShowsItNormal) {
+  platform.press(*button);
+  platform.stage().pointerMove(elsewhere);
+  EXPECT_EQ(button->currentFrame(), 1);
+}
+
+TEST_F(MobileButtonTest, ADisabledButtonKeepsItsLookAndTakesNoPress) {
+  button->setEnable(false);
+  EXPECT_EQ(button->currentFrameLabel(), "disable");
+  EXPECT_EQ(button->enabledState(), false);
+  int presses = 0;
+  const runtime::Subscription pressed =
+      button->subscribe(runtime::PointerEvent::MOUSE_DOWN, [&](runtime::Event&) { ++presses; });
+
+  platform.press(*button);
+  platform.stage().pointerMove(elsewhere);
+  platform.stage().pointerUp(elsewhere);
+
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(button->currentFrameLabel(), "disable");
+
+  button->setEnable(true);
+  EXPECT_EQ(button->currentFrame(), 1);
+  platform.press(*button);
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(MobileButtonTest, AButtonDisabledWhilePressedKeepsDisableOnTheRelease) {
+  platform.press(*button);
+  button->setEnable(false);
+  platform.stage().pointerUp(elsewhere);
+  EXPECT_EQ(button->currentFrameLabel(), "disable");
+}
+
+TEST_F(MobileButtonTest, TheFirstRemovalResetsAPressedButtonAndEndsItsStageListening) {
+  platform.press(*button);
+  button->removeFromParent();
+  EXPECT_EQ(button->currentFrame(), 1);
+  EXPECT_FALSE(platform.stage().hasEventListener(runtime::PointerEvent::MOUSE_UP));
+}
+
+}  // namespace
+}  // namespace quintara::game::testing
