@@ -72,10 +72,13 @@ TEST_F(ClientProcess, PlaysTheGameThroughThePortAndQuitsWithZero) {
   EXPECT_EQ(nlohmann::json::parse(*refusal)["error"]["code"], -32002);
 
   // The splash plays, then the sign-in buttons come.
-  const auto button = rpc.result(
-      "waitFor", {{"name", "loginGuestButton"}, {"state", "visible"}, {"maxMs", 20000}});
+  const auto button =
+      rpc.result("waitFor", {{"name", "loginGuestButton"}, {"state", "visible"}, {"maxMs", 20000}});
   EXPECT_EQ(button["node"]["path"].get<std::string>().rfind("/main/loadingScreenLayer/", 0), 0u)
       << button;
+  EXPECT_EQ(rpc.result("hub")["stageRatio"], 1.125);
+  EXPECT_EQ(rpc.result("extensions", {{"social", "cancel"}})["social"], "cancel");
+  EXPECT_EQ(rpc.call("extensions", {{"social", "maybe"}})["error"]["code"], -32602);
   const auto now = rpc.result("now")["now"].get<long long>();
   EXPECT_EQ(rpc.result("advance", {{"ms", 2500}})["now"], now + 2500);
   EXPECT_EQ(rpc.result("store", {{"name", "settingInfo"}}), (nlohmann::json{{"isMusicOn", true}}));
@@ -102,8 +105,7 @@ TEST_F(ClientProcess, RealTimeAdvanceWaitsWhileTheLoopRuns) {
   const auto timeout =
       rpc.call("waitFor", {{"name", "nothing"}, {"state", "visible"}, {"maxMs", 30}});
   EXPECT_EQ(timeout["error"]["code"], -32001);
-  const auto found =
-      rpc.result("waitFor", {{"name", "main"}, {"state", "visible"}, {"maxMs", 30}});
+  const auto found = rpc.result("waitFor", {{"name", "main"}, {"state", "visible"}, {"maxMs", 30}});
   EXPECT_EQ(found["node"]["path"], "/main");
   rpc.result("quit");
   EXPECT_EQ(client.wait(), 0) << client.errorOutput();
