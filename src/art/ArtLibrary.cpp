@@ -1,5 +1,6 @@
 #include "art/ArtLibrary.h"
 
+#include "art/bars/BarsArt.h"
 #include "art/effects/EffectArt.h"
 #include "art/frame/FrameArt.h"
 #include "art/machine/MachineArt.h"
@@ -12,6 +13,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerMachineArt(library);
   registerMachineContainerArt(library);
   registerEffectArt(library);
+  registerBarsArt(library);
 }
 
 }  // namespace quintara::art
