@@ -1,0 +1,114 @@
+// The header bar with the real art: the jackpot of this machine only, the balance counted up
+// and down, the tier's jackpot icon, and the balance and settings buttons until their windows
+// exist.
+#include "game/view/HeaderBar.h"
+
+#include <gtest/gtest.h>
+
+#include "game/view/button/MobileButton.h"
+#include "runtime/Clip.h"
+#include "runtime/TextField.h"
+#include "tests/game/view/BarTestSupport.h"
+
+namespace quintara::game::testing {
+namespace {
+
+using runtime::TextField;
+
+class HeaderBarTest : public ::testing::Test {
+ protected:
+  void build(int slotsId = 1) {
+    hub.slotsId = slotsId;
+    bar = std::make_shared<HeaderBar>();
+    bar->resize();
+    platform.harness.stage().addChildAt(bar, 0);
+  }
+  std::string text(std::string_view name) const {
+    return std::dynamic_pointer_cast<TextField>(bar->contentNode()->childByName(name))->text();
+  }
+  void slotsInfo(int slotsId, double jackpot) {
+    auto info = std::make_shared<SlotsInfo>();
+    info->slotsId = slotsId;
+    info->jackpot = jackpot;
+    hub.slotsInfo = info;
+    hub.setGetSlotsInfoSuccess(true);
+  }
+
+  BarPlatform platform;
+  MainData& hub = MainData::getInstance();
+  std::shared_ptr<HeaderBar> bar;
+};
+
+TEST_F(HeaderBarTest, ShowsOnlyThisMachinesJackpotWithSeparatorsAndZeroAsZero) {
+  build(2);
+  slotsInfo(2, 1234567);
+  EXPECT_EQ(text("jackpotTxt"), "1,234,567");
+  slotsInfo(3, 999);  // a push for another machine
+  EXPECT_EQ(text("jackpotTxt"), "1,234,567");
+  slotsInfo(2, 0);
+  EXPECT_EQ(text("jackpotTxt"), "0");
+}
+
+TEST_F(HeaderBarTest, JackpotIconShowsTheTier) {
+  for (const auto& [slotsId, label] :
+       {std::pair{1, "commoner"}, std::pair{2, "noble"}, std::pair{3, "royal"}}) {
+    build(slotsId);
+    auto icon =
+        std::dynamic_pointer_cast<runtime::Clip>(bar->contentNode()->childByName("jackpotIcon"));
+    EXPECT_EQ(icon->currentFrameLabel(), label);
+  }
+}
+
+TEST_F(HeaderBarTest, BalanceCountsFromWhatItShowsToEachNewValueWithinOneSecond) {
+  build();
+  EXPECT_EQ(text("myMoneyTxt"), "0");
+  bar->setMyMoney(1000);
+  EXPECT_EQ(bar->myMoney(), 1000);
+  platform.harness.advanceMs(500);
+  const double halfway = EffectLayer::numericValue(text("myMoneyTxt"));
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 1000);
+  platform.harness.advanceMs(520);
+  EXPECT_EQ(text("myMoneyTxt"), "1,000");
+
+  bar->setMyMoney(250);
+  platform.harness.advanceMs(1100);
+  EXPECT_EQ(text("myMoneyTxt"), "250");
+}
+
+TEST_F(HeaderBarTest, TwoBalancesInQuickSuccessionEndOnTheSecond) {
+  build();
+  bar->setMyMoney(1000);
+  platform.harness.advanceMs(100);
+  bar->setMyMoney(3000);
+  platform.harness.advanceMs(1100);
+  EXPECT_EQ(text("myMoneyTxt"), "3,000");
+  EXPECT_EQ(bar->myMoney(), 3000);
+}
+
+TEST_F(HeaderBarTest, BalanceAndSettingsButtonsSayComingSoonAndTheOthersAreLeftToTheScreen) {
+  build();
+  for (const runtime::Node* button : {static_cast<runtime::Node*>(bar->myMoneyBtn.get()),
+                                      bar->contentNode()->childByName("settingButton").get()}) {
+    platform.tap(*button);
+    EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+    WindowLayer::getInstance()->closeAllWindow();
+  }
+
+  int backs = 0;
+  runtime::Subscription back =
+      bar->backBtn->subscribe(runtime::PointerEvent::MOUSE_UP, [&](auto&) { ++backs; });
+  platform.tap(*bar->backBtn);
+  platform.tap(*bar->payTableBtn);
+  EXPECT_EQ(backs, 1);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+}
+
+TEST_F(HeaderBarTest, ATapOnTheBalanceTextReachesTheBalanceButton) {
+  build();
+  platform.tap(*bar->contentNode()->childByName("myMoneyTxt"));
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+}
+
+}  // namespace
+}  // namespace quintara::game::testing
