@@ -47,8 +47,8 @@ Runtime::Runtime(RuntimeOptions options, const AudioFactory& makeAudio)
       seed_(seedFrom(options_)),
       clock_(makeClock(options_.virtualTime)),
       loop_(*clock_, options_.frameRate),
-      stage_(
-          std::make_shared<Stage>(loop_, ScreenInfo{options_.screenWidth, options_.screenHeight})),
+      stage_(std::make_shared<Stage>(loop_, ScreenInfo{options_.screenWidth, options_.screenHeight,
+                                                       options_.cpuArchitecture})),
       tweener_(loop_),
       stores_(options_.dataDir, debug_),
       random_(randomFrom(seed_)) {

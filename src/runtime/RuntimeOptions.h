@@ -22,6 +22,8 @@ struct RuntimeOptions {
   std::string httpBase;
   // Seed of random(); none: taken from the clock.
   std::optional<std::uint64_t> seed;
+  // The processor architecture name the stage reports (ScreenInfo::cpuArchitecture).
+  std::string cpuArchitecture = "x86";
 };
 
 }  // namespace quintara::runtime
