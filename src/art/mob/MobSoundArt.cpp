@@ -1,4 +1,4 @@
-#include "art/mini/mob/MobSoundArt.h"
+#include "art/mob/MobSoundArt.h"
 
 #include <array>
 

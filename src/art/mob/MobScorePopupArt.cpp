@@ -1,9 +1,9 @@
-#include "art/mini/mob/MobScorePopupArt.h"
+#include "art/mob/MobScorePopupArt.h"
 
 #include <string>
 
-#include "art/mini/mob/MobArtKit.h"
-#include "art/mini/mob/MobFigureArt.h"
+#include "art/mob/MobArtKit.h"
+#include "art/mob/MobFigureArt.h"
 #include "art/toolkit/Icons.h"
 #include "art/toolkit/Label.h"
 #include "art/toolkit/Panel.h"

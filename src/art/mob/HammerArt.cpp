@@ -1,4 +1,4 @@
-#include "art/mini/mob/HammerArt.h"
+#include "art/mob/HammerArt.h"
 
 #include <cmath>
 #include <numbers>

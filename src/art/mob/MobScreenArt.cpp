@@ -1,10 +1,10 @@
-#include "art/mini/mob/MobScreenArt.h"
+#include "art/mob/MobScreenArt.h"
 
 #include <string>
 
-#include "art/mini/mob/HammerArt.h"
-#include "art/mini/mob/MobArtKit.h"
-#include "art/mini/mob/MobFigureArt.h"
+#include "art/mob/HammerArt.h"
+#include "art/mob/MobArtKit.h"
+#include "art/mob/MobFigureArt.h"
 #include "art/toolkit/ButtonClip.h"
 #include "art/toolkit/Icons.h"
 #include "art/toolkit/Label.h"

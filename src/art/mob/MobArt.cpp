@@ -1,14 +1,14 @@
-#include "art/mini/mob/MobArt.h"
+#include "art/mob/MobArt.h"
 
-#include "art/mini/mob/HammerArt.h"
-#include "art/mini/mob/MobFigureArt.h"
-#include "art/mini/mob/MobScorePopupArt.h"
-#include "art/mini/mob/MobScreenArt.h"
+#include "art/mob/HammerArt.h"
+#include "art/mob/MobFigureArt.h"
+#include "art/mob/MobScorePopupArt.h"
+#include "art/mob/MobScreenArt.h"
 #include "runtime/SymbolLibrary.h"
 
 namespace quintara::art {
 
-void MobArt::registerSymbols(runtime::SymbolLibrary& library) {
+void registerMobArt(runtime::SymbolLibrary& library) {
   library.registerSymbol("CommonerMobStartScreen", &MobScreenArt::makeStartScreen);
   library.registerSymbol("CommonerMobGameplayScreen", &MobScreenArt::makeGameplayScreen);
   library.registerSymbol("CommonerMobRendererDesign", &MobFigureArt::makeOrdinary);

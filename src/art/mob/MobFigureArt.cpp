@@ -1,4 +1,4 @@
-#include "art/mini/mob/MobFigureArt.h"
+#include "art/mob/MobFigureArt.h"
 
 #include <array>
 #include <cmath>

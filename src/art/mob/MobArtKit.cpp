@@ -1,4 +1,4 @@
-#include "art/mini/mob/MobArtKit.h"
+#include "art/mob/MobArtKit.h"
 
 #include <array>
 

@@ -10,9 +10,6 @@ class SymbolLibrary;
 
 namespace quintara::art {
 
-class MobArt {
- public:
-  static void registerSymbols(runtime::SymbolLibrary& library);
-};
+void registerMobArt(runtime::SymbolLibrary& library);
 
 }  // namespace quintara::art
