@@ -56,7 +56,7 @@ runtime::PcmBuffer stopLine() {
 }
 
 runtime::PcmBuffer normalWin() {
-  Synth s(1.0);
+  Synth s(1.4);
   constexpr std::array<double, 4> chimes{C6, E6, G6, C7};
   constexpr std::array<double, 4> at{0, 0.09, 0.18, 0.30};
   for (std::size_t i = 0; i < chimes.size(); ++i) {
@@ -92,7 +92,7 @@ runtime::PcmBuffer bigWin() {
 }
 
 runtime::PcmBuffer getBonus() {
-  Synth s(1.3);
+  Synth s(1.8);
   constexpr std::array<double, 6> run{C5, D5, E5, G5, A5, C6};
   for (std::size_t i = 0; i < run.size(); ++i) {
     s.tone(Voice::Square, 0.07 * static_cast<double>(i), 0.1, run[i], 0.45);

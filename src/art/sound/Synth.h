@@ -16,7 +16,7 @@ class Synth {
   enum class Voice {
     Sine,    // a plain tone with a soft attack
     Bell,    // inharmonic partials, each dying away on its own
-    Brass,   // bright harmonics with a little vibrato
+    Brass,   // bright harmonics that bloom at the start
     Square,  // odd harmonics, a chiptune lead
     Pluck,   // harmonics that darken as the note dies
     Thump,   // a low sine that falls in pitch
@@ -39,7 +39,7 @@ class Synth {
   double seconds() const { return static_cast<double>(left_.size()) / RATE; }
 
  private:
-  static double sine(double phase);  // phase in turns
+  static double sine(double phase);  // phase in turns, 0 <= phase < 1
   double noise();
   void add(std::size_t frame, double value, double pan);
 
