@@ -38,21 +38,21 @@ PanelStyle ButtonClip::styleFor(ButtonState state, const PanelStyle& base) {
   return base;
 }
 
-ButtonClip::FaceMaker ButtonClip::panelFace(FaceSpec spec) {
-  if (spec.labelArea.empty()) {
-    spec.labelArea = spec.area;
+ButtonClip::FaceMaker ButtonClip::panelFace(FaceLook desc) {
+  if (desc.labelArea.empty()) {
+    desc.labelArea = desc.area;
   }
-  return [spec](ButtonState state) {
-    auto face = Panel::make({}, spec.area, styleFor(state, spec.style));
-    if (spec.decorate) {
-      spec.decorate(*face, state);
+  return [desc](ButtonState state) {
+    auto face = Panel::make({}, desc.area, styleFor(state, desc.style));
+    if (desc.decorate) {
+      desc.decorate(*face, state);
     }
-    if (!spec.text.empty()) {
-      LabelStyle look = spec.label;
+    if (!desc.text.empty()) {
+      LabelStyle look = desc.label;
       if (state == ButtonState::Disabled) {
-        look.colour = Palette::grey(spec.label.colour);
+        look.colour = Palette::grey(desc.label.colour);
       }
-      face->addChild(Label::shadowed({}, spec.text, look, spec.labelArea, 2));
+      face->addChild(Label::shadowed({}, desc.text, look, desc.labelArea, 2));
     }
     return face;
   };

@@ -18,7 +18,7 @@ enum class ButtonState { Normal, Over, Disabled };
 
 // A rounded panel with a label; `labelArea` (empty: the whole panel) is where the label is
 // centred; `decorate` (optional) adds icons to each look.
-struct FaceSpec {
+struct FaceLook {
   runtime::Rect area;
   PanelStyle style;
   std::string text;
@@ -38,7 +38,7 @@ class ButtonClip {
 
   static runtime::Clip::Ptr make(runtime::SymbolLibrary& library, std::string name,
                                  const FaceMaker& face, std::string_view behaviour = kBehaviour);
-  static FaceMaker panelFace(FaceSpec spec);
+  static FaceMaker panelFace(FaceLook desc);
   static PanelStyle styleFor(ButtonState state, const PanelStyle& base);
 };
 
