@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "server/storage/DatabaseError.h"
 
 namespace quintara::server {
@@ -28,18 +32,29 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
     }
   }
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_handler(db_, &Database::retrySoon, nullptr);
   try {
     // journal_mode answers with a row, so it goes through a statement; on a file that is not a
     // database this is where it shows.
+    // Small pages: a request changes a few rows in a few pages, and every changed page goes to
+    // the log whole. Takes effect only on a new file.
+    executeScript("PRAGMA page_size=1024");
     query("PRAGMA journal_mode=WAL").run();
     executeScript(
-        "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA busy_timeout=5000; "
-        "PRAGMA journal_size_limit=67108864;");
+        "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA journal_size_limit=67108864;");
   } catch (...) {
     cache_.clear();
     sqlite3_close(db_);
     throw;
   }
+}
+
+int Database::retrySoon(void*, int attempts) {
+  if (attempts >= 50000) {
+    return 0;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return 1;
 }
 
 Database::~Database() {
@@ -57,8 +72,19 @@ void Database::executeScript(const std::string& sql) {
   }
 }
 
-void Database::disableAutoCheckpoint() {
-  executeScript("PRAGMA wal_autocheckpoint=0");
+void Database::setAutoCheckpoint(int frames) {
+  executeScript("PRAGMA wal_autocheckpoint=" + std::to_string(std::max(frames, 0)));
+}
+
+void Database::onLogGrowth(std::function<void(int frames)> growth) {
+  logGrowth_ = std::move(growth);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) -> int {
+        static_cast<Database*>(self)->logGrowth_(frames);
+        return SQLITE_OK;
+      },
+      this);
 }
 
 std::int64_t Database::lastInsertId() const {

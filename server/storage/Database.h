@@ -44,15 +44,23 @@ class Database {
   // Several statements without parameters (the schema and pragmas of the code); not cached.
   void executeScript(const std::string& sql);
 
-  // Leaves checkpoints of the write-ahead log to a WalCheckpointer on another thread, so that no
-  // commit of this connection pays for copying the log into the database file (and its fsync).
-  void disableAutoCheckpoint();
+  // The commit that takes the write-ahead log past `frames` copies the log into the database
+  // file (and waits for its fsync); 0 never does. SQLite's default is 1000.
+  void setAutoCheckpoint(int frames);
+  // Instead of checkpoints of its own, every commit tells `growth` how many frames the log now
+  // holds (on this thread), for a WalCheckpointer that does the copying elsewhere.
+  void onLogGrowth(std::function<void(int frames)> growth);
 
   std::int64_t lastInsertId() const;
   int changes() const;
   // How many Transactions are open (0: autocommit).
   int transactionDepth() const { return depth_; }
   const std::filesystem::path& file() const { return file_; }
+
+  // SQLite busy handler for connections of the same file: another connection (the log
+  // checkpointer) holds the write lock only for moments, so retry every 100 us rather than in
+  // SQLite's default steps of milliseconds, for up to about 5 s.
+  static int retrySoon(void* unused, int attempts);
 
  private:
   friend class Transaction;
@@ -70,6 +78,7 @@ class Database {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Statement>, SqlHash, std::equal_to<>> cache_;
   int depth_ = 0;
+  std::function<void(int)> logGrowth_;
 };
 
 }  // namespace quintara::server

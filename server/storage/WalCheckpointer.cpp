@@ -1,9 +1,10 @@
 #include "server/storage/WalCheckpointer.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include "server/storage/Database.h"
 #include "server/storage/DatabaseError.h"
 
 namespace quintara::server {
@@ -18,8 +19,9 @@ struct WalCheckpointer::Connection {
       throw DatabaseError(rc, "checkpointer cannot open " + file.string() + ": " + message);
     }
     // Reading the journal mode also makes the connection open the log, which a checkpoint needs.
-    sqlite3_exec(db, "PRAGMA busy_timeout=1000; PRAGMA journal_mode=WAL;", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    // While it waits for the writer it already holds new writes back: wait in small steps.
+    sqlite3_busy_handler(db, &Database::retrySoon, nullptr);
   }
   ~Connection() { sqlite3_close(db); }
   sqlite3* db = nullptr;
@@ -27,9 +29,11 @@ struct WalCheckpointer::Connection {
 };
 
 WalCheckpointer::WalCheckpointer(const std::filesystem::path& file,
-                                 std::chrono::milliseconds interval, ErrorSink onError)
+                                 std::chrono::milliseconds interval, int restartFrames,
+                                 ErrorSink onError)
     : connection_(std::make_unique<Connection>(file)),
       interval_(interval),
+      restartFrames_(restartFrames),
       onError_(std::move(onError)),
       thread_([this] { run(); }) {}
 
@@ -44,26 +48,56 @@ WalCheckpointer::~WalCheckpointer() {
 
 WalCheckpointer::Progress WalCheckpointer::checkpointNow() {
   std::lock_guard lock(connection_->mutex);
-  Progress progress;
-  const int rc = sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                           &progress.logFrames, &progress.copiedFrames);
-  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
-    throw DatabaseError(rc, std::string("checkpoint failed: ") + sqlite3_errmsg(connection_->db));
+  const auto checkpoint = [this](int mode) {
+    Progress progress;
+    const int rc = sqlite3_wal_checkpoint_v2(connection_->db, nullptr, mode, &progress.logFrames,
+                                             &progress.copiedFrames);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+      throw DatabaseError(rc, std::string("checkpoint failed: ") + sqlite3_errmsg(connection_->db));
+    }
+    return progress;
+  };
+  // The copy never holds the writer up. A writer that keeps writing never finds the log fully
+  // copied, though, so it never starts it over: once the log is long, a second step holds new
+  // writes back while it copies what came in meanwhile (a few milliseconds), so that the next
+  // write restarts the log.
+  const Progress passive = checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+  if (passive.logFrames < restartFrames_) {
+    return passive;
   }
-  return progress;
+  return checkpoint(SQLITE_CHECKPOINT_RESTART);
+}
+
+namespace {
+
+bool setIdle(pid_t thread, bool idle) {
+  sched_param param{};
+  return sched_setscheduler(thread, idle ? SCHED_IDLE : SCHED_OTHER, &param) == 0;
+}
+
+}  // namespace
+
+void WalCheckpointer::hurry() {
+  const pid_t thread = threadId_.load();
+  if (thread != 0 && !hurried_.exchange(true)) {
+    setIdle(thread, false);
+  }
 }
 
 void WalCheckpointer::run() {
-  // Checkpoints run on the time the game thread leaves over: on a single core, a checkpoint
-  // in the middle of a burst of requests would otherwise delay their answers.
-  sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  // Idle priority: checkpoints use only the time the game thread leaves over.
+  threadId_ = gettid();
+  setIdle(0, true);
   std::unique_lock lock(mutex_);
   for (;;) {
     const bool stopping = wake_.wait_for(lock, interval_, [this] { return stopping_; });
     lock.unlock();
     try {
-      checkpointNow();
+      const Progress progress = checkpointNow();
+      if (hurried_ && progress.logFrames < restartFrames_) {
+        setIdle(0, true);
+        hurried_ = false;
+      }
     } catch (const DatabaseError& e) {
       onError_(e.what());
     }

@@ -113,6 +113,25 @@ TEST_F(DatabaseTest, OuterRollbackUndoesCommittedInnerWork) {
   EXPECT_EQ(value("inner"), std::nullopt);
 }
 
+TEST_F(DatabaseTest, EveryCommitReportsTheLengthOfTheLog) {
+  std::vector<int> frames;
+  db_.onLogGrowth([&](int n) { frames.push_back(n); });
+  {
+    Transaction t(db_);
+    db_.execute("INSERT INTO t (k, v) VALUES ('a', 1)");
+    db_.execute("INSERT INTO t (k, v) VALUES ('b', 2)");
+    t.commit();
+  }
+  db_.execute("INSERT INTO t (k, v) VALUES ('c', 3)");
+  {
+    Transaction dropped(db_);
+    db_.execute("INSERT INTO t (k, v) VALUES ('d', 4)");
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_GT(frames[0], 0);
+  EXPECT_GT(frames[1], frames[0]);
+}
+
 TEST(DatabaseOpen, RefusesAFileThatIsNotADatabase) {
   testing::TempDir dir;
   {

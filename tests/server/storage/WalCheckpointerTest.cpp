@@ -13,7 +13,7 @@ TEST(WalCheckpointer, CopiesTheLogSoThatTheWriterCanRestartIt) {
   testing::TempDir dir;
   const auto file = dir / "wal.db";
   Database db(file);
-  db.disableAutoCheckpoint();
+  db.setAutoCheckpoint(0);
   db.executeScript("CREATE TABLE t (v INTEGER)");
   for (int i = 0; i < 200; ++i) {
     Transaction t(db);
@@ -22,7 +22,7 @@ TEST(WalCheckpointer, CopiesTheLogSoThatTheWriterCanRestartIt) {
   }
   std::vector<std::string> errors;
   // A long interval: only the explicit checkpoints below run while the test looks.
-  WalCheckpointer checkpointer(file, std::chrono::hours(1),
+  WalCheckpointer checkpointer(file, std::chrono::hours(1), 1,
                                [&](const std::string& e) { errors.push_back(e); });
   const auto first = checkpointer.checkpointNow();
   EXPECT_GE(first.logFrames, 200);
