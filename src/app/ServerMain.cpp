@@ -28,6 +28,10 @@ namespace {
 
 using namespace quintara;
 
+// The log of the database starts over at about 32 MiB (1 KiB pages): under a steady load of
+// spins that is one pause of a few milliseconds every few seconds.
+constexpr int kLogRestartFrames = 32768;
+
 int fail(const std::string& line) {
   std::cerr << "quintara-server: " << line << std::endl;
   return 1;
@@ -67,10 +71,14 @@ int run(server::ServerConfig config) {
   try {
     database = std::make_unique<server::Database>(dataDir / "quintara.db");
     migrations = server::migrate(*database);
-    database->disableAutoCheckpoint();
     checkpointer = std::make_unique<server::WalCheckpointer>(
-        dataDir / "quintara.db", std::chrono::milliseconds(500),
+        dataDir / "quintara.db", std::chrono::milliseconds(500), kLogRestartFrames,
         [&logger](const std::string& error) { logger.line(error); });
+    database->onLogGrowth([&checkpointer](int frames) {
+      if (frames > 4 * kLogRestartFrames && checkpointer) {
+        checkpointer->hurry();
+      }
+    });
   } catch (const std::exception& e) {
     return fail("data directory " + dataDir.string() + " unusable: " + e.what());
   }
