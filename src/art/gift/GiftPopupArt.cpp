@@ -23,7 +23,7 @@ runtime::Node::Ptr moneySprite(const std::string& name, std::uint32_t top, std::
                        bottom, GiftColours::kGoldDark, 2, 8, 0.25);
   }));
   auto display =
-      GiftDrawing::label("moneyDisplay", "0", {17, text, true, runtime::TextAlign::Left},
+      GiftDrawing::label("moneyDisplay", "0", {16, text, true, runtime::TextAlign::Left},
                          {5, 0, GiftPopupArt::kMoneyBgWidth - 10, GiftPopupArt::kMoneyBgHeight});
   display->setAutoSize(runtime::TextAutoSize::Left);
   sprite->addChild(display);
@@ -107,8 +107,8 @@ runtime::Node::Ptr GiftPopupArt::makeLuckPopup(runtime::SymbolLibrary& library) 
   popup->addChild(GiftDrawing::shape("panel", [](Graphics& g) {
     GiftDrawing::panel(g, {-330, -150, 660, 300}, GiftColours::kFelt, GiftColours::kFeltDark,
                        GiftColours::kGold, 4, 22);
-    for (int i = 0; i < 6; ++i) {
-      GiftDrawing::star(g, -300 + i * 120, -118, 8, 3.5, GiftColours::kGoldLight, 0.6);
+    for (const double x : {-300.0, -272.0, 272.0, 300.0}) {
+      GiftDrawing::star(g, x, -118, 8, 3.5, GiftColours::kGoldLight, 0.6);
     }
   }));
   popup->addChild(GiftDrawing::shadowedLabel("title", "PICK YOUR LUCK!",

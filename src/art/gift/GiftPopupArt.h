@@ -18,7 +18,7 @@ class GiftPopupArt {
   static constexpr double kMoneyBgWidth = 60;
   static constexpr double kMoneyBgHeight = 28;
   // The special gifts' spacing in the luck popup.
-  static constexpr double kSpecialSpacing = 125;
+  static constexpr double kSpecialSpacing = 130;
 
   static runtime::Node::Ptr makeMoneyEffect(runtime::SymbolLibrary& library);
   static runtime::Node::Ptr makeLuckPopup(runtime::SymbolLibrary& library);
