@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "game/mini/MiniSoundManager.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::game {
@@ -51,9 +52,7 @@ void SoundManager::playSound(std::string_view identifier, int plays) {
 void SoundManager::setIsSoundOn(bool on) {
   isSoundOn_ = on;
   setSoundVolume(on ? savedSoundVolume_ : 0);
-  if (bonusSoundToggle_) {
-    bonusSoundToggle_(on);
-  }
+  MiniSoundManager::getInstance().toogleSound(on);
 }
 
 void SoundManager::setIsMusicOn(bool on) {

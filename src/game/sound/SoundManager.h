@@ -5,7 +5,6 @@
 // so that switching the sound off mutes what still plays. Event thread only, while a
 // runtime::Runtime exists; playSound costs two map lookups and the device's start.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,7 +41,7 @@ class SoundManager {
 
   bool isSoundOn() const { return isSoundOn_; }
   // Sets the sound volume to the saved one (on) or 0 (off), which reaches the newest play of
-  // every sound at once, then tells the bonus games' player.
+  // every sound at once, then switches the bonus games' player (MiniSoundManager) alike.
   void setIsSoundOn(bool on);
   bool isMusicOn() const { return isMusicOn_; }
   // The main game plays no music: this only holds the switch and the music volume.
@@ -58,11 +57,6 @@ class SoundManager {
   // The channel of the newest play of the asset (by asset name), if it got one.
   std::optional<runtime::SoundChannel> lastChannel(std::string_view asset) const;
 
-  // The bonus games' player's toogleSound, called with the flag each time isSoundOn is written.
-  void setBonusSoundToggle(std::function<void(bool)> toogleSound) {
-    bonusSoundToggle_ = std::move(toogleSound);
-  }
-
  private:
   SoundManager() = default;
 
@@ -74,7 +68,6 @@ class SoundManager {
   double savedMusicVolume_ = 1;
   bool isSoundOn_ = true;
   bool isMusicOn_ = true;
-  std::function<void(bool)> bonusSoundToggle_;
 };
 
 }  // namespace quintara::game

@@ -14,6 +14,7 @@
 
 #include "art/sound/SoundArt.h"
 #include "backend/headless/RecordingAudioDevice.h"
+#include "game/mini/MiniSoundManager.h"
 #include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
 
@@ -159,13 +160,17 @@ TEST_F(SoundManagerTest, TheMusicSwitchLeavesEverySoundAsItIs) {
   EXPECT_EQ(manager.musicVolume(), 1.0);
 }
 
-TEST_F(SoundManagerTest, TheBonusGamesPlayerFollowsTheSoundSwitch) {
-  std::vector<bool> told;
-  manager.setBonusSoundToggle([&told](bool on) { told.push_back(on); });
+TEST_F(SoundManagerTest, TheBonusGamesPlayerFollowsTheSoundSwitchButNotTheMusicSwitch) {
+  MiniSoundManager& bonus = MiniSoundManager::getInstance();
+  bonus.setVolumeForSound(0.6);
   manager.setIsSoundOn(false);
+  EXPECT_EQ(bonus.soundVolume(), 0.0);
+  manager.setIsMusicOn(true);
+  EXPECT_EQ(bonus.soundVolume(), 0.0);
   manager.setIsSoundOn(true);
+  EXPECT_DOUBLE_EQ(bonus.soundVolume(), 0.6);
   manager.setIsMusicOn(false);
-  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+  EXPECT_DOUBLE_EQ(bonus.soundVolume(), 0.6);
 }
 
 TEST_F(SoundManagerTest, AnAssetTheDeviceRefusesPlaysNothing) {
