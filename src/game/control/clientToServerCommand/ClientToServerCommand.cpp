@@ -1,5 +1,7 @@
 #include "game/control/clientToServerCommand/ClientToServerCommand.h"
 
+#include <cmath>
+
 #include "game/dataField/DataField.h"
 #include "game/dataField/SlotMachineField.h"
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
@@ -61,6 +63,7 @@ ClientToServerCommand::ClientToServerCommand(MainData& hub) : hub_(hub) {
         DataField::DELETE_MESSAGE}) {
     answers_[key(command)] = [this](const net::TypedObject& params) { plainAnswer(params); };
   }
+  addSlotAnswerHandlers();
 }
 
 ClientToServerCommand::~ClientToServerCommand() = default;
@@ -318,6 +321,204 @@ void ClientToServerCommand::getSlotsInformation() {
   net::TypedObject params;
   params.putInt(key(SlotMachineField::SLOTS_ID), hub_.slotsId);
   sendExtensionRequest(SlotMachineField::GET_SLOTS_INFO, std::move(params));
+}
+
+void ClientToServerCommand::startPlayingSlot() {
+  net::TypedObject params;
+  params.putInt(key(SlotMachineField::SLOTS_ID), hub_.slotsId);
+  sendExtensionRequest(SlotMachineField::START_GAME, std::move(params));
+}
+
+void ClientToServerCommand::stopPlayingSlot() {
+  sendExtensionRequest(SlotMachineField::STOP_GAME);
+}
+
+void ClientToServerCommand::spin() {
+  static const UserSlots kNone;
+  const UserSlots& slots = hub_.userSlots ? *hub_.userSlots : kNone;
+  net::TypedObject params;
+  params.putInt(key(SlotMachineField::SLOTS_ID), hub_.slotsId)
+      .putIntArray(key(SlotMachineField::LINES),
+                   net::IntArray(slots.lines.begin(), slots.lines.end()))
+      .putInt(key(SlotMachineField::BET), hub_.currentBet())
+      .putString(key(SlotMachineField::AUTO_OPTION), slots.autoOption)
+      .putInt(key(SlotMachineField::AUTO_VALUE), slots.autoValue);
+  sendExtensionRequest(SlotMachineField::SPIN, std::move(params));
+}
+
+void ClientToServerCommand::startBonusGame(int slotsId) {
+  net::TypedObject params;
+  params.putInt(key(SlotMachineField::SLOTS_ID), slotsId);
+  sendExtensionRequest(SlotMachineField::START_BONUS_GAME, std::move(params));
+}
+
+void ClientToServerCommand::finishBonusGame(const std::string& gameId, double winChips) {
+  net::TypedObject params;
+  params.putString(key(SlotMachineField::GAME_ID), gameId)
+      .putLong(key(SlotMachineField::WIN_CHIPS), static_cast<std::int64_t>(std::llround(winChips)));
+  sendExtensionRequest(SlotMachineField::FINISH_BONUS_GAME, std::move(params));
+}
+
+// ----- slot answers
+
+void ClientToServerCommand::addSlotAnswerHandlers() {
+  using Handler = void (ClientToServerCommand::*)(const net::TypedObject&);
+  for (const auto& [command, handler] :
+       {std::pair<std::string_view, Handler>{SlotMachineField::GET_SLOTS_INFO,
+                                             &ClientToServerCommand::onSlotsInfo},
+        std::pair<std::string_view, Handler>{SlotMachineField::UPDATE_SLOTS_INFO,
+                                             &ClientToServerCommand::onSlotsInfoPush},
+        std::pair<std::string_view, Handler>{SlotMachineField::SPIN,
+                                             &ClientToServerCommand::onSpin},
+        std::pair<std::string_view, Handler>{SlotMachineField::START_BONUS_GAME,
+                                             &ClientToServerCommand::onStartBonusGame},
+        std::pair<std::string_view, Handler>{SlotMachineField::FINISH_BONUS_GAME,
+                                             &ClientToServerCommand::onFinishBonusGame}}) {
+    answers_[key(command)] = [this, run = handler](const net::TypedObject& params) {
+      (this->*run)(params);
+    };
+  }
+}
+
+namespace {
+
+std::vector<int> intsOf(const net::IntArray* array) {
+  return array ? std::vector<int>(array->begin(), array->end()) : std::vector<int>{};
+}
+
+std::shared_ptr<SlotsInfo> readSlotsInfo(const net::TypedObject& o) {
+  auto info = std::make_shared<SlotsInfo>();
+  info->slotsId = o.getInt(SlotMachineField::SLOTS_ID).value_or(0);
+  info->lines = o.getInt(SlotMachineField::LINES).value_or(0);
+  info->betSteps = intsOf(o.getIntArray(SlotMachineField::BET_STEPS));
+  info->jackpot = longAsNumber(o.getLong(SlotMachineField::JACK_POT)).value_or(0);
+  return info;
+}
+
+std::shared_ptr<SpinResult> readSpinResult(const net::TypedObject& o) {
+  auto result = std::make_shared<SpinResult>();
+  if (const net::IntArrays* slots = o.getIntArrays(SlotMachineField::SLOTS)) {
+    for (const net::IntArray& column : *slots) {
+      result->slots.push_back(intsOf(&column));
+    }
+  }
+  if (const net::ObjectArray* lines = o.getObjectArray(SlotMachineField::PAY_LINES)) {
+    for (const net::TypedObject& line : *lines) {
+      result->payLines.push_back({line.getInt(SlotMachineField::LINE).value_or(0),
+                                  intsOf(line.getIntArray(SlotMachineField::MATCHED))});
+    }
+  }
+  result->winChips = longAsNumber(o.getLong(SlotMachineField::WIN_CHIPS)).value_or(0);
+  result->isWinJackpot = o.getBool(SlotMachineField::IS_WIN_JACK_POT).value_or(false);
+  result->freeSpins = o.getInt(SlotMachineField::FREE_SPINS).value_or(0);
+  if (const net::ObjectArray* games = o.getObjectArray(SlotMachineField::BONUS_GAMES)) {
+    for (const net::TypedObject& game : *games) {
+      const std::string* gameId = game.getString(SlotMachineField::GAME_ID);
+      result->bonusGames.push_back(
+          {gameId ? *gameId : std::string(), game.getInt(SlotMachineField::TIMES).value_or(1)});
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::shared_ptr<UserSlots> ClientToServerCommand::readUserSlots(const net::TypedObject* o) {
+  auto slots = std::make_shared<UserSlots>();
+  slots->bet = o->getInt(SlotMachineField::BET).value_or(0);
+  hub_.setCurrentBet(slots->bet);
+  slots->lines = intsOf(o->getIntArray(SlotMachineField::LINES));
+  if (const std::string* option = o->getString(SlotMachineField::AUTO_OPTION)) {
+    slots->autoOption = *option;
+  }
+  slots->autoValue = o->getInt(SlotMachineField::AUTO_VALUE).value_or(0);
+  slots->freeSpins = o->getInt(SlotMachineField::FREE_SPINS).value_or(0);
+  return slots;
+}
+
+bool ClientToServerCommand::alertIfRefused(const net::TypedObject& params) const {
+  if (params.getBool(DataField::SUCCESS) != false) {
+    return false;
+  }
+  const std::string* message = params.getString(DataField::ERROR_MESSAGE);
+  alert(message ? *message : std::string());
+  return true;
+}
+
+void ClientToServerCommand::onSlotsInfo(const net::TypedObject& params) {
+  // The answer carries no "success"; one that refuses anyway changes nothing.
+  if (alertIfRefused(params)) {
+    return;
+  }
+  const net::TypedObject* slotsInfo = params.getObject(SlotMachineField::SLOTS_INFO);
+  const net::TypedObject* userSlots = params.getObject(SlotMachineField::USER_SLOTS);
+  if (!slotsInfo || !userSlots) {
+    runtime::Runtime::current().debug().write("getSlotsInfo answer without its records");
+    return;
+  }
+  std::shared_ptr<SlotsInfo> info = readSlotsInfo(*slotsInfo);
+  std::shared_ptr<UserSlots> slots = readUserSlots(userSlots);
+  const bool haveFreeSpin = slots->freeSpins > 0;
+  hub_.slotsInfo = std::move(info);
+  hub_.userSlots = std::move(slots);
+  hub_.setGetSlotsInfoSuccess(true);
+  if (haveFreeSpin) {
+    hub_.setHaveFreeSpin(true);
+  }
+}
+
+void ClientToServerCommand::onSlotsInfoPush(const net::TypedObject& params) {
+  const net::TypedObject* slotsInfo = params.getObject(SlotMachineField::SLOTS_INFO);
+  if (!slotsInfo) {
+    return;
+  }
+  std::shared_ptr<SlotsInfo> info = readSlotsInfo(*slotsInfo);
+  if (info->slotsId != hub_.slotsId) {
+    return;
+  }
+  hub_.slotsInfo = std::move(info);
+  hub_.setGetSlotsInfoSuccess(true);
+}
+
+void ClientToServerCommand::onSpin(const net::TypedObject& params) {
+  if (alertIfRefused(params)) {
+    hub_.setSpinFail(true);
+    return;
+  }
+  const net::TypedObject* spinResult = params.getObject(SlotMachineField::SPIN_RESULT);
+  const net::TypedObject* userSlots = params.getObject(SlotMachineField::USER_SLOTS);
+  if (!spinResult || !userSlots) {
+    // Played out as a refused spin, so the reels do not turn for ever.
+    runtime::Runtime::current().debug().write("spin answer without its records");
+    hub_.setSpinFail(true);
+    return;
+  }
+  std::shared_ptr<SpinResult> result = readSpinResult(*spinResult);
+  hub_.userSlots = readUserSlots(userSlots);
+  hub_.setSpinResult(std::move(result));
+}
+
+void ClientToServerCommand::onStartBonusGame(const net::TypedObject& params) {
+  if (alertIfRefused(params)) {
+    if (startBonusGameRefused_) {
+      // A copy: the handler may replace itself.
+      const std::function<void()> refused = startBonusGameRefused_;
+      refused();
+    }
+    return;
+  }
+  if (const net::IntArray* picked = params.getIntArray(SlotMachineField::PICKED_GIFTS)) {
+    hub_.setStartBonusGameResult(std::make_shared<IntList>(picked->begin(), picked->end()));
+  }
+}
+
+void ClientToServerCommand::onFinishBonusGame(const net::TypedObject& params) {
+  if (params.getBool(DataField::SUCCESS) == true) {
+    hub_.setFinishBonusGameSuccess(true);
+    return;
+  }
+  const std::string* message = params.getString(DataField::ERROR_MESSAGE);
+  alert(message ? *message : std::string());
 }
 
 void ClientToServerCommand::disconnect() {

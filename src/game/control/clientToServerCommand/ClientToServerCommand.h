@@ -31,6 +31,7 @@ namespace quintara::game {
 
 class MainData;
 struct FacebookData;
+struct UserSlots;
 
 class ClientToServerCommand {
  public:
@@ -71,8 +72,25 @@ class ClientToServerCommand {
   // alerts "Connection lost!!", pulses connectionLost and sends nothing.
   void sendExtensionRequest(std::string_view command, net::TypedObject params = {},
                             std::optional<std::int32_t> roomId = std::nullopt);
-  // "getSlotsInfo" for the hub's slotsId (its answer's handler comes with the machine).
+  // ----- the slot game; each request is bound to the room joined last
+  // "getSlotsInfo" for the hub's slotsId.
   void getSlotsInformation();
+  // "startGame" for the hub's slotsId: the machine screen announces itself.
+  void startPlayingSlot();
+  // "stopGame", nothing else: the machine screen is left.
+  void stopPlayingSlot();
+  // "spin" with the hub's slotsId, the user-slots "lines" as they stand now, currentBet and the
+  // server's own "autoOption" / "autoValue" sent back unchanged (before the machine information
+  // there are no lines, and the server refuses the spin).
+  void spin();
+  void startBonusGame(int slotsId);
+  // Runs after the alert of a refused "startBonusGame", so that the machine screen can close the
+  // award it waited for; empty: nothing more happens.
+  void setStartBonusGameRefusedHandler(std::function<void()> handler) {
+    startBonusGameRefused_ = std::move(handler);
+  }
+  // "winChips" goes as a 64-bit integer.
+  void finishBonusGame(const std::string& gameId, double winChips);
   // Unsubscribes the connection's handlers, then disconnects; nothing unless connected.
   void disconnect();
 
@@ -99,6 +117,17 @@ class ClientToServerCommand {
   void onLoginFailed(const std::string& errorMessage);
   void onRoomJoined(const net::Room& room);
   void onAnswer(const net::ExtensionResponse& response);
+  void addSlotAnswerHandlers();
+  void onSlotsInfo(const net::TypedObject& params);
+  void onSlotsInfoPush(const net::TypedObject& params);
+  void onSpin(const net::TypedObject& params);
+  void onStartBonusGame(const net::TypedObject& params);
+  void onFinishBonusGame(const net::TypedObject& params);
+  // A user-slots record from the answer's "userSlots"; currentBet takes "bet" as soon as it is
+  // read, before the record is complete (listeners then still see the previous record).
+  std::shared_ptr<UserSlots> readUserSlots(const net::TypedObject* userSlots);
+  // The alert with the answer's "errorMessage" when "success" is false; whether it was.
+  bool alertIfRefused(const net::TypedObject& params) const;
   void updateMyInfo(const net::User& user);
   void closeAllAndAlert(std::string_view message) const;
   void alert(std::string_view message) const;
@@ -109,6 +138,7 @@ class ClientToServerCommand {
   std::vector<net::ListenerId> connectionListeners_;
   std::unordered_map<std::string, AnswerHandler> answers_;
   BuddyListHandler buddyListHandler_;
+  std::function<void()> startBonusGameRefused_;
   RuntimeBound<PollSource> pollSource_;
 };
 
