@@ -11,6 +11,7 @@
 #include "game/mini/mob/ScorePopup.h"
 #include "runtime/TextField.h"
 #include "tests/game/mini/mob/MobGameFixture.h"
+#include "tests/game/support/AllocationCounter.h"
 
 namespace quintara::game {
 namespace {
@@ -314,6 +315,21 @@ TEST_F(MobGameplayScreenTest, TheHammerSmashesEveryMobOnTheBoardRisingOrSinkingA
   const int smashed = f.smashed();
   f.harness.tap(hammer);
   EXPECT_EQ(f.smashed(), smashed);
+}
+
+TEST_F(MobGameplayScreenTest, AFrameOfPlayAllocatesNothing) {
+  MobGameplayScreen& screen = f.start(10);
+  // Within one second of the clock (its text unchanged), mobs coming and going from the pools.
+  f.toGameFrame(kFps + 1);
+  const std::vector<std::shared_ptr<MobUI>> before = screen.board();
+  long allocations = 0;
+  {
+    testing::AllocationCounter counter;
+    f.harness.frames(kFps - 2);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_NE(screen.board(), before) << "mobs came and went meanwhile";
 }
 
 TEST_F(MobGameplayScreenTest, DisposeStopsTheClockAndReleasesEveryMob) {
