@@ -5,6 +5,7 @@
 #include "art/frame/FrameArt.h"
 #include "art/machine/MachineArt.h"
 #include "art/machine/MachineContainerArt.h"
+#include "art/mob/MobArt.h"
 
 namespace quintara::art {
 
@@ -14,6 +15,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerMachineContainerArt(library);
   registerEffectArt(library);
   registerBarsArt(library);
+  registerMobArt(library);
 }
 
 }  // namespace quintara::art
