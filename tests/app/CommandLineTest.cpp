@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct BadCase {
   std::vector<std::string> args;
   std::string flag;  // the flag the one error line must name
 };
+
+// Shown in test listings and failures as the command line itself.
+void PrintTo(const BadCase& c, std::ostream* os) {
+  for (const auto& a : c.args) {
+    *os << a << ' ';
+  }
+}
 
 class BadCommandLine : public testing::TestWithParam<BadCase> {};
 
