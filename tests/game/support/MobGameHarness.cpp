@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "art/ArtLibrary.h"
-#include "art/mob/MobArt.h"
 #include "art/mob/MobSoundArt.h"
 #include "game/mini/MiniBehaviours.h"
 #include "game/mini/MiniSoundManager.h"
@@ -39,7 +38,6 @@ MobGameHarness::MobGameHarness(std::string cpuArchitecture) : dataDir_(makeTempD
   ViewBehaviours::registerAll(runtime_->symbols());
   MiniBehaviours::registerAll(runtime_->symbols());
   art::registerArt(runtime_->symbols());
-  art::registerMobArt(runtime_->symbols());
   for (auto& [asset, pcm] : art::synthesiseMobSounds()) {
     MiniSoundManager::getInstance().addSoundAsset(asset, std::move(pcm));
   }

@@ -295,15 +295,16 @@ void MobGameplayScreen::gameOver() {
   gameRunning_ = false;
   clearBoard();
   finishMobGame();
+  // The base amount: half the bet rounded down, no multiplier (the server applies it).
   const std::int64_t amount = smashedMobs_ * (bet_ / 2) + smashedSpecialMobs_ * bet_;
-  smashedMobs_ = 0;
-  smashedSpecialMobs_ = 0;
-  frameCount_ = 0;
   if (auto* root = dynamic_cast<BonusGameRoot*>(parent())) {
     MobGameEvent finish{std::string(MobGameEvent::FINISH_MOB_GAME)};
     finish.data[std::string(MobGameEvent::WIN_CHIPS)] = amount;
     root->dispatchEvent(finish);
   }
+  smashedMobs_ = 0;
+  smashedSpecialMobs_ = 0;
+  frameCount_ = 0;
 }
 
 void MobGameplayScreen::finishMobGame() {
