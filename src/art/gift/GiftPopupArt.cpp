@@ -132,7 +132,7 @@ runtime::Node::Ptr GiftPopupArt::makeTotalWonPopup(runtime::SymbolLibrary& libra
     g.endFill();
   }));
   popup->addChild(GiftDrawing::shape("panel", [](Graphics& g) {
-    GiftDrawing::glow(g, 0, -10, 250, GiftColours::kGoldLight, 0.35);
+    GiftDrawing::glow(g, 0, -10, 225, GiftColours::kGoldLight, 0.35);
     GiftDrawing::panel(g, {-260, -140, 520, 280}, GiftColours::kWine, GiftColours::kInk,
                        GiftColours::kGold, 5, 24);
     GiftDrawing::chipStack(g, -195, -88, 24);

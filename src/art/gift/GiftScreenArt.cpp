@@ -17,8 +17,13 @@ runtime::Node::Ptr table() {
     GiftDrawing::panel(g, {0, 0, GiftScreenArt::kWidth, GiftScreenArt::kHeight},
                        GiftColours::kFeltLight, GiftColours::kFeltDark, GiftColours::kBronze, 5, 18,
                        0.1);
-    GiftDrawing::glow(g, GiftScreenArt::kWidth / 2, GiftScreenArt::kHeight / 2, 420,
-                      GiftColours::kRibbonLight, 0.18);
+    // A light in the middle of the table, kept inside it so the screen measures the game area.
+    g.beginGradientFill(
+        runtime::Gradient::radial({GiftScreenArt::kWidth / 2, GiftScreenArt::kHeight / 2}, 420,
+                                  {runtime::GradientStop{0, GiftColours::kRibbonLight, 0.18},
+                                   runtime::GradientStop{1, GiftColours::kRibbonLight, 0}}));
+    g.drawRoundRect(5, 5, GiftScreenArt::kWidth - 10, GiftScreenArt::kHeight - 10, 13);
+    g.endFill();
   });
 }
 

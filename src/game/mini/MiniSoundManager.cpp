@@ -45,9 +45,12 @@ void MiniSoundManager::playSound(std::string_view id, int loops) {
     runtime.debug().write("Cannot play sound " + std::string(id));
     return;
   }
-  // No channel (none free): nothing is kept for this start and volume changes skip it.
+  // The map holds the latest start's channel: a start without one (none free) leaves the sound
+  // with none, so volume changes skip it.
   if (auto channel = runtime.sound().start(id, loops, soundVolume_)) {
     channels_.insert_or_assign(entry->second, std::move(*channel));
+  } else {
+    channels_.erase(entry->second);
   }
 }
 

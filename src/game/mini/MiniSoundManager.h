@@ -42,7 +42,8 @@ class MiniSoundManager {
   bool hasSound(std::string_view id) const;
 
   // Starts the id's sound from its beginning `loops` times (0 and 1 both play once) at the
-  // sound volume and keeps the channel as its asset's latest (an earlier play of it plays on).
+  // sound volume and keeps the channel as its asset's latest (an earlier play of it plays on; a
+  // start that gets no channel leaves the asset with none).
   // An unregistered id plays nothing and writes "Cannot play sound <id>" to the debug output.
   void playSound(std::string_view id, int loops = 1);
 

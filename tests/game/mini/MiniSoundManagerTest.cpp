@@ -21,6 +21,9 @@ class KeepingDevice final : public runtime::AudioDevice {
     return true;
   }
   std::optional<int> play(const std::string& id, int, double volume) override {
+    if (full) {
+      return std::nullopt;
+    }
     plays.push_back(id);
     volumes.push_back(volume);
     return static_cast<int>(volumes.size()) - 1;
@@ -35,6 +38,7 @@ class KeepingDevice final : public runtime::AudioDevice {
   std::map<std::string, std::size_t> loaded;  // id -> samples
   std::vector<std::string> plays;
   std::vector<double> volumes;  // by channel
+  bool full = false;            // no channel free
 };
 
 runtime::PcmBuffer samples(std::size_t count) {
@@ -89,6 +93,12 @@ TEST_F(MiniSoundManagerTest, VolumeChangesReachTheLatestPlayOfEachSound) {
   EXPECT_DOUBLE_EQ(device->volumes[2], 0.4);
   sounds.playSound("smash");
   EXPECT_DOUBLE_EQ(device->volumes[3], 0.4);  // new plays start at the sound volume
+  // A start that finds no channel leaves its sound without one: the older play is not reached.
+  device->full = true;
+  sounds.playSound("hit");
+  sounds.setVolumeForSound(0.7);
+  EXPECT_DOUBLE_EQ(device->volumes[1], 0.4);
+  EXPECT_DOUBLE_EQ(device->volumes[3], 0.7);
 }
 
 TEST_F(MiniSoundManagerTest, SwitchingOffAndOnRestoresTheLastVolumeOtherThanZero) {
