@@ -26,8 +26,8 @@ class GiftArtTest : public ::testing::Test {
     return made;
   }
 
-  // Plays the clip on the stage (put there if it is not) from the label until it stops; returns the frames it took (the
-  // limit when it never stops).
+  // Plays the clip on the stage (put there if it is not) from the label until it stops;
+  // returns the frames it took (the limit when it never stops).
   int playUntilStopped(const runtime::Clip::Ptr& target, std::string_view label, int limit = 300) {
     if (!target->onStage()) {
       stage->addChild(target);
