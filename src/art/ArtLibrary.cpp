@@ -3,6 +3,7 @@
 #include "art/bars/BarsArt.h"
 #include "art/effects/EffectArt.h"
 #include "art/frame/FrameArt.h"
+#include "art/gift/GiftArt.h"
 #include "art/machine/MachineArt.h"
 #include "art/machine/MachineContainerArt.h"
 #include "art/mob/MobArt.h"
@@ -16,6 +17,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerEffectArt(library);
   registerBarsArt(library);
   registerMobArt(library);
+  registerGiftArt(library);
 }
 
 }  // namespace quintara::art
