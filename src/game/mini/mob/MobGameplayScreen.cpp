@@ -35,7 +35,14 @@ std::shared_ptr<T> part(const runtime::Node& root, std::string_view name) {
 
 MobGameplayScreen::MobGameplayScreen() = default;
 
-MobGameplayScreen::~MobGameplayScreen() = default;
+MobGameplayScreen::~MobGameplayScreen() {
+  // Mobs held elsewhere must not reach back into a screen that is gone.
+  for (const auto* list : {&board_, &ordinaryPool_, &specialPool_}) {
+    for (const auto& mob : *list) {
+      mob->setGameplayScreen(nullptr);
+    }
+  }
+}
 
 void MobGameplayScreen::onBuilt() {
   readChildren();
@@ -335,6 +342,7 @@ void MobGameplayScreen::dispose() {
   for (auto* list : {&board_, &ordinaryPool_, &specialPool_}) {
     for (const auto& mob : *list) {
       mob->dispose();
+      mob->setGameplayScreen(nullptr);
     }
     list->clear();
   }

@@ -4,8 +4,9 @@
 // hittable, "hide" sinking, "hided" gone; "hit" smashed, "hitted" gone). The gameplay screen
 // advances it every frame while its picture is on the display; a touch or the hammer hits it.
 // Mobs are pooled: the screen places the same object again and again, each appearance starting
-// with cleared flags. Made by MobFactory, owned by the gameplay screen (which must outlive its
-// use of the mob). Event thread only; a frame step allocates nothing.
+// with cleared flags. Made by MobFactory, owned by the gameplay screen, which lets go of its
+// mobs (and their way back to it) when disposed or destroyed. Event thread only; a frame step
+// allocates nothing.
 
 #include <memory>
 #include <string_view>
@@ -51,7 +52,7 @@ class MobUI {
   const std::unique_ptr<BaseRenderer>& renderer() const { return renderer_; }
   // Listens for the picture joining the stage, to place the hit area there.
   void setRenderer(std::unique_ptr<BaseRenderer> renderer);
-  // The screen told of hits and of the end of an appearance.
+  // The screen told of hits and of the end of an appearance; none: nobody is told.
   void setGameplayScreen(MobGameplayScreen* screen) { screen_ = screen; }
 
   // Plays the picture from "show".
