@@ -156,8 +156,8 @@ TEST_P(SlotsInfoAnswer, PulsesHaveFreeSpinAfterTheInformationOnlyWithFreeSpinsLe
 INSTANTIATE_TEST_SUITE_P(
     SlotCommands, SlotsInfoAnswer,
     ::testing::Values(FreeSpinCase{0, {"updateCurrentBet", "getSlotsInfoSuccess"}},
-                      FreeSpinCase{3,
-                                   {"updateCurrentBet", "getSlotsInfoSuccess", "haveFreeSpin"}}));
+                      FreeSpinCase{3, {"updateCurrentBet", "getSlotsInfoSuccess", "haveFreeSpin"}}),
+    [](const auto& info) { return "freeSpins" + std::to_string(info.param.freeSpins); });
 
 TEST_F(SlotCommandsTest, TheBetIsAnnouncedWhileTheHubStillHoldsThePreviousRecords) {
   const auto oldInfo = std::make_shared<SlotsInfo>();

@@ -1,0 +1,422 @@
+// The machine screen's spin cycle against the scripted peer on the virtual clock: the way from
+// the spin button to idle, the win display it picks, auto-spin by rounds, by losing spins and
+// until stop, free spins (the award window, the tally, the summary, auto-spin resuming), free
+// spins left from an earlier visit, a refused spin played out as a loss, leaving in a pause or
+// in the bonus wait, and the award queue's way out of games that cannot open.
+#include "game/view/screen/PlayingScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "game/view/BottomBar.h"
+#include "game/view/HeaderBar.h"
+#include "game/view/MachineContainer.h"
+#include "game/view/button/MobileButton.h"
+#include "game/view/window/FreeSpinFinishWindow.h"
+#include "game/view/window/FreeSpinWindow.h"
+#include "game/view/window/GetFreeSpinWindow.h"
+#include "runtime/Clip.h"
+#include "runtime/TextField.h"
+#include "tests/game/support/PlayingScreenFixture.h"
+
+namespace quintara::game::testing {
+namespace {
+
+// An answer to a pressed spin lands at the press, so the spin finishes this long after it.
+constexpr long long kSpinMs = 4500;
+constexpr long long kPauseMs = 2000;
+// A spin a timer starts is answered at the next display frame, as the client reads the network
+// only there.
+constexpr long long kFrameSlackMs = 20;
+
+class PlayingScreenTest : public PlayingScreenFixture {
+ protected:
+  static std::string text(const runtime::Node& root, const std::string& path) {
+    const auto field = std::dynamic_pointer_cast<runtime::TextField>(root.findPath(path));
+    return field ? field->text() : "<no " + path + ">";
+  }
+  std::string lastWin() const { return text(*screen->bottomBar()->contentNode(), "lastWinTxt"); }
+  std::string balance() const { return text(*screen->headerBar()->contentNode(), "myMoneyTxt"); }
+  bool spinEnabled() const { return control("spin").enable(); }
+  std::size_t spins() const { return requestCount("spin"); }
+
+  SpinAnswer losing() const {
+    SpinAnswer spin;
+    spin.machine = machine;
+    return spin;
+  }
+  SpinAnswer winning(std::int64_t chips) const {
+    SpinAnswer spin = losing();
+    spin.winChips = chips;
+    spin.payLines = {{0, {5, 6, 7}}};
+    return spin;
+  }
+  SpinAnswer awardingFreeSpins(int awarded, int left) const {
+    SpinAnswer spin = losing();
+    spin.freeSpins = awarded;
+    spin.machine.freeSpins = left;
+    return spin;
+  }
+
+  void startAutoSpin(std::string_view mode, int value) {
+    hub.autoSpinMode = std::string(mode);
+    hub.autoSpinRoundValue = value;
+    hub.autoSpinLoseValue = value;
+    tap(control("autoSpin"));
+    sync();
+  }
+};
+
+// ----- one spin
+
+TEST_F(PlayingScreenTest, TheScreenAnnouncesItselfBeforeTheShellAsksForTheMachine) {
+  enter();
+  std::vector<std::string> requests;
+  for (const std::string& name : requestCommands()) {
+    if (name != "pingServer") {
+      requests.push_back(name);
+    }
+  }
+  EXPECT_EQ(requests, (std::vector<std::string>{"startGame", "getSlotsInfo"}));
+  EXPECT_EQ(requestsOf("startGame")[0].getInt("slotsId"), 1);
+  std::vector<std::string> layers;
+  for (const auto& child : screen->children()) {
+    layers.push_back(child->name());
+  }
+  EXPECT_EQ(layers, (std::vector<std::string>{"headerBarLayer", "bottomBarLayer",
+                                              "machineContainerLayer", "miniGameLayer"}));
+  advance(1000);
+  EXPECT_EQ(balance(), "100,000") << "the balance counts up when the header is first shown";
+}
+
+TEST_F(PlayingScreenTest, ASpinGoesFromTheButtonToIdleAndCountsUpTheServersBalanceAndWin) {
+  enter();
+  queueSpin(winning(30), 100000 - 50 + 30);
+  tap(control("spin"));
+  sync();
+  ASSERT_EQ(spins(), 1u);
+  EXPECT_FALSE(spinEnabled());
+  advance(kSpinMs - 16);
+  EXPECT_FALSE(spinEnabled()) << "the reels are still stopping";
+  EXPECT_EQ(lastWin(), "0");
+  advance(16);
+  EXPECT_TRUE(spinEnabled()) << "idle right after spinFinish";
+  advance(1000);
+  EXPECT_EQ(lastWin(), "30");
+  EXPECT_EQ(balance(), "99,980");
+  EXPECT_EQ(spins(), 1u);
+}
+
+struct WinDisplayCase {
+  const char* name;
+  std::int64_t winChips;
+  bool jackpot;
+  bool bigWinShown;
+  bool jackpotShown;
+};
+
+class WinDisplay : public PlayingScreenTest,
+                   public ::testing::WithParamInterface<WinDisplayCase> {};
+
+TEST_P(WinDisplay, TheJackpotWinsOverTheBigWinWhichStartsAtEightyTimesTheBetPerLine) {
+  const WinDisplayCase& c = GetParam();
+  enter();
+  SpinAnswer spin = winning(c.winChips);
+  spin.isWinJackpot = c.jackpot;
+  queueSpin(spin);
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs);
+  MachineContainer& machineView = *screen->machineContainer();
+  EXPECT_EQ(machineView.bigWinEffect().visible(), c.bigWinShown);
+  EXPECT_EQ(machineView.jackpotEffect().visible(), c.jackpotShown);
+  EXPECT_EQ(machineView.lineDrawing(0).visible(), !c.bigWinShown && !c.jackpotShown)
+      << "otherwise the winning lines show at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayingScreen, WinDisplay,
+                         ::testing::Values(WinDisplayCase{"eightyTimes", 800, false, true, false},
+                                           WinDisplayCase{"justBelow", 799, false, false, false},
+                                           WinDisplayCase{"jackpot", 20, true, false, true},
+                                           WinDisplayCase{"jackpotAndBig", 5000, true, false,
+                                                          true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ----- auto-spin
+
+TEST_F(PlayingScreenTest, AutoSpinByRoundsMakesExactlyThatManySpinsAndReturnsToIdle) {
+  enter();
+  startAutoSpin(MainData::SPIN_X_ROUND, 5);
+  ASSERT_EQ(spins(), 1u) << "the first round starts with the press";
+  EXPECT_EQ(screen->autoSpinMode(), MainData::SPIN_X_ROUND);
+  advance(kSpinMs + kPauseMs);
+  EXPECT_EQ(spins(), 2u);
+  EXPECT_EQ(hub.countSpinRound(), 4);
+  advance(4 * (kSpinMs + kPauseMs) + 10000);
+  EXPECT_EQ(spins(), 5u);
+  EXPECT_EQ(hub.countSpinRound(), 0);
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
+  EXPECT_FALSE(control("stopAutoButton").visible());
+}
+
+TEST_F(PlayingScreenTest, AutoSpinByLosingSpinsCountsARefusedSpinAsALoss) {
+  enter();
+  queueSpin(losing());
+  queueSpin(winning(40));
+  queueRefusedSpin("The machine is resting");
+  queueSpin(winning(10));
+  queueSpin(losing());
+  startAutoSpin(MainData::SPIN_X_LOSE, 3);
+  advance(5 * (kSpinMs + kPauseMs) + 10000);
+  EXPECT_EQ(spins(), 5u) << "the third losing spin, the refused one counted, ends the run";
+  EXPECT_EQ(hub.countSpinLose(), 0);
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"The machine is resting"});
+}
+
+TEST_F(PlayingScreenTest, StopInTheAutoSpinPauseSendsNothingMoreAndEnablesTheControlsAtItsEnd) {
+  enter();
+  startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
+  EXPECT_TRUE(control("stopAutoButton").visible());
+  advance(kSpinMs + 500);
+  ASSERT_TRUE(screen->continueTimerRunning());
+  tap(control("stopAutoButton"));
+  sync();
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_FALSE(spinEnabled()) << "the pause runs on";
+  advance(kPauseMs);
+  EXPECT_TRUE(spinEnabled());
+  advance(10000);
+  EXPECT_EQ(spins(), 1u);
+}
+
+TEST_F(PlayingScreenTest, AShortBalanceEndsAutoSpinWithTheAlertBeforeTheNextSpin) {
+  enter();
+  // A total bet of 50: the server leaves 49 after the first spin.
+  queueSpin(losing(), 49);
+  startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
+  advance(kSpinMs + kPauseMs + 5000);
+  EXPECT_EQ(spins(), 1u);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Not enough money to spin !!"});
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
+}
+
+// ----- free spins
+
+TEST_F(PlayingScreenTest, FreeSpinsAwardedInAutoSpinWaitForATapTallyAndResumeAfterTheSummary) {
+  enter();
+  queueSpin(awardingFreeSpins(3, 3));
+  SpinAnswer first = winning(10);
+  first.machine.freeSpins = 2;
+  SpinAnswer second = losing();
+  second.machine.freeSpins = 1;
+  SpinAnswer third = winning(20);
+  third.machine.freeSpins = 0;
+  queueSpin(first);
+  queueSpin(second);
+  queueSpin(third);
+  startAutoSpin(MainData::SPIN_X_ROUND, 5);
+  advance(kSpinMs);
+
+  const auto award = openWindow<GetFreeSpinWindow>();
+  ASSERT_TRUE(award);
+  EXPECT_EQ(award->freeSpinNumber(), 3);
+  advance(5000);
+  EXPECT_EQ(spins(), 1u) << "the award waits for the player";
+  EXPECT_EQ(hub.countSpinRound(), 5) << "the awarding spin is not counted";
+
+  tap(*award);
+  sync();
+  EXPECT_TRUE(hub.isFreeSpin());
+  EXPECT_EQ(spins(), 2u) << "the first free spin starts at the tap";
+  EXPECT_FALSE(control("stopAutoButton").enable());
+  advance(kSpinMs);
+  EXPECT_EQ(hub.countFreeSpin, 1);
+  EXPECT_EQ(hub.countWinChips, 10);
+  EXPECT_EQ(text(*screen->machineContainer(), "countFreeSpinIcon/freeSpinNumber"), "2");
+  advance(2 * (kPauseMs + kSpinMs + kFrameSlackMs));
+  EXPECT_EQ(spins(), 4u);
+  EXPECT_EQ(hub.countFreeSpin, 3);
+  EXPECT_EQ(hub.countWinChips, 30);
+  EXPECT_EQ(openWindow<FreeSpinFinishWindow>(screen.get()), nullptr);
+
+  advance(kPauseMs);
+  const auto summary = openWindow<FreeSpinFinishWindow>(screen.get());
+  ASSERT_TRUE(summary) << "the summary opens on the machine screen itself";
+  EXPECT_EQ(summary->freeSpinNumber(), 3);
+  EXPECT_EQ(summary->winChipsNumber(), 30);
+  EXPECT_EQ(hub.countFreeSpin, 0);
+  EXPECT_EQ(hub.countWinChips, 0);
+  EXPECT_FALSE(hub.isFreeSpin());
+  EXPECT_EQ(hub.countSpinRound(), 5) << "free spins leave the auto-spin counter alone";
+  EXPECT_EQ(spins(), 4u);
+
+  tap(*summary);
+  sync();
+  EXPECT_EQ(spins(), 5u) << "auto-spin resumes at once";
+  EXPECT_FALSE(spinEnabled());
+  advance(kSpinMs);
+  EXPECT_EQ(hub.countSpinRound(), 4);
+}
+
+TEST_F(PlayingScreenTest, FreeSpinsLeftFromAnEarlierVisitPlayOutAfterATapAndEndInIdle) {
+  machine.freeSpins = 2;
+  enter();
+  const auto pending = openWindow<FreeSpinWindow>();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->freeSpinNumber(), 2);
+  SpinAnswer first = winning(15);
+  first.machine.freeSpins = 1;
+  SpinAnswer second = losing();
+  second.machine.freeSpins = 0;
+  queueSpin(first);
+  queueSpin(second);
+  tap(*pending);
+  sync();
+  EXPECT_EQ(spins(), 1u);
+  advance(2 * (kSpinMs + kPauseMs) + kFrameSlackMs);
+  EXPECT_EQ(spins(), 2u);
+  const auto summary = openWindow<FreeSpinFinishWindow>(screen.get());
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->freeSpinNumber(), 2);
+  EXPECT_EQ(summary->winChipsNumber(), 15);
+  EXPECT_TRUE(spinEnabled()) << "free-spin mode ended";
+
+  tap(*summary);
+  sync();
+  advance(5000);
+  EXPECT_EQ(spins(), 2u) << "without auto-spin the summary leads to idle";
+  EXPECT_TRUE(spinEnabled());
+}
+
+// ----- a refused spin
+
+TEST_F(PlayingScreenTest, ARefusedSpinShowsTheServersMessageFirstAndIsPlayedOutAsALoss) {
+  enter();
+  queueRefusedSpin("Spin refused");
+  std::vector<std::string> alertsAtResult;
+  std::shared_ptr<SpinResult> substitute;
+  const auto sub = hub.subscribe(MainData::UPDATE_SPIN_RESULT, [&](runtime::Event&) {
+    alertsAtResult = GameHarness::alerts();
+    substitute = hub.spinResult();
+  });
+  tap(control("spin"));
+  sync();
+  EXPECT_EQ(alertsAtResult, std::vector<std::string>{"Spin refused"});
+  ASSERT_TRUE(substitute);
+  ASSERT_EQ(substitute->slots.size(), 5u);
+  for (const auto& column : substitute->slots) {
+    ASSERT_EQ(column.size(), 3u);
+    for (const int symbol : column) {
+      EXPECT_GE(symbol, 1);
+      EXPECT_LE(symbol, 6);
+    }
+  }
+  EXPECT_EQ(substitute->winChips, 0);
+  EXPECT_TRUE(substitute->payLines.empty());
+  EXPECT_TRUE(substitute->bonusGames.empty());
+  EXPECT_EQ(substitute->freeSpins, 0);
+
+  advance(kSpinMs - 16);
+  EXPECT_FALSE(spinEnabled());
+  advance(16);
+  EXPECT_TRUE(spinEnabled());
+  EXPECT_EQ(lastWin(), "0");
+}
+
+TEST_F(PlayingScreenTest, ASpinRefusedInFreeSpinModeShowsTheFreeSpinsLeftAndContinuesOnATap) {
+  machine.freeSpins = 3;
+  enter();
+  queueRefusedSpin("Try again");
+  tap(*openWindow<FreeSpinWindow>());
+  sync();
+  advance(kSpinMs);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Try again"});
+  const auto award = openWindow<GetFreeSpinWindow>();
+  ASSERT_TRUE(award);
+  EXPECT_EQ(award->freeSpinNumber(), 3);
+  tap(*award);
+  sync();
+  EXPECT_EQ(spins(), 2u);
+  EXPECT_TRUE(hub.isFreeSpin());
+}
+
+// ----- leaving
+
+struct LeaveCase {
+  const char* name;
+  bool autoSpin;
+  std::vector<std::pair<std::string, int>> awards;
+};
+
+class Leaving : public PlayingScreenTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(Leaving, LeavingInAPauseSendsNothingAfterTheStopRequest) {
+  const LeaveCase& c = GetParam();
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = c.awards;
+  queueSpin(spin);
+  if (c.autoSpin) {
+    startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
+  } else {
+    tap(control("spin"));
+    sync();
+  }
+  advance(kSpinMs + 500);
+  ASSERT_TRUE(screen->continueTimerRunning() || screen->miniGameTimerRunning());
+  const std::size_t before = peer.receivedOf(wire::Frame::kExtensionRequest).size();
+
+  pressBack();
+  EXPECT_EQ(backEvents, 1);
+  EXPECT_FALSE(screen->onStage());
+  EXPECT_EQ(requestCount("stopGame"), 1u);
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+  advance(10000);
+  std::vector<std::string> after;
+  const auto all = requestCommands();
+  for (std::size_t i = before; i < all.size(); ++i) {
+    if (all[i] != "pingServer") {
+      after.push_back(all[i]);
+    }
+  }
+  EXPECT_EQ(after, std::vector<std::string>{"stopGame"});
+  EXPECT_EQ(screen->miniGameLayer()->numChildren(), 0u);
+  EXPECT_FALSE(screen->continueTimerRunning());
+  EXPECT_FALSE(screen->miniGameTimerRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayingScreen, Leaving,
+                         ::testing::Values(LeaveCase{"autoSpinPause", true, {}},
+                                           LeaveCase{"bonusWait", false, {{"qa", 1}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ----- awards that cannot open
+
+TEST_F(PlayingScreenTest, AnAwardOfAnUnknownGameOrARefusedGiftStartIsClosedSoTheMachineGoesOn) {
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = {{"zz", 1}, {"pg", 2}};
+  queueSpin(spin);
+  queueBonusStart(success());
+  queueBonusStart(refusal("No bonus game is waiting on this machine"));
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs);
+  EXPECT_FALSE(spinEnabled()) << "the bonus wait";
+  EXPECT_EQ(requestCount("startBonusGame"), 0u);
+  advance(3000);
+  // The unknown game closes at once and the gift game is asked for right after it.
+  EXPECT_EQ(requestCount("startBonusGame"), 2u);
+  EXPECT_EQ(GameHarness::alerts(),
+            std::vector<std::string>{"No bonus game is waiting on this machine"});
+  EXPECT_TRUE(screen->bonusGames().empty());
+  EXPECT_TRUE(screen->machineContainer()->visible());
+  EXPECT_TRUE(spinEnabled()) << "the decision ran after the last award";
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+}
+
+}  // namespace
+}  // namespace quintara::game::testing
