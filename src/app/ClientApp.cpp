@@ -10,6 +10,7 @@
 #include "app/GameMethods.h"
 #include "app/GameSetup.h"
 #include "art/ArtLibrary.h"
+#include "art/sound/SoundArt.h"
 #include "automation/AutomationServer.h"
 #include "automation/RuntimeMethods.h"
 #include "backend/headless/HeadlessSurface.h"
@@ -111,7 +112,8 @@ int ClientApp::run() {
   const auto script =
       extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
   art::registerArt(runtime.symbols());
-  runtime.stage().addChild(game::Main::create(setup->game));
+  runtime.stage().addChild(
+      game::Main::create(setup->game, setup->playingScreen, art::synthesiseSounds()));
 
   stopSignal = 0;
   std::signal(SIGINT, onStopSignal);

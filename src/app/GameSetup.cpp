@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/view/screen/PlayingScreen.h"
+
 namespace quintara::app {
 
 namespace {
@@ -65,6 +67,8 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
       return std::nullopt;
     }
   }
+
+  setup.playingScreen = [] { return std::make_shared<game::PlayingScreen>(); };
 
   game::GameSettings& game = setup.game;
   game.deviceUtilityExtension = extensions->deviceUtility.identifier;

@@ -15,6 +15,7 @@
 #include "app/AppOptions.h"
 #include "extensions/DesktopExtensionSettings.h"
 #include "game/GameSettings.h"
+#include "game/Main.h"
 
 namespace quintara::app {
 
@@ -23,6 +24,8 @@ struct GameSetup {
 
   game::GameSettings game;
   extensions::DesktopExtensionSettings extensions;
+  // What a tier choice opens: the machine screen of the hub's tier.
+  game::Main::PlayingScreenFactory playingScreen;
 
   // None, with a one-line reason naming the key, for a value it cannot use.
   static std::optional<GameSetup> from(const AppOptions& options, std::string& error);

@@ -5,9 +5,12 @@
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
 #include "game/model/MainData.h"
 #include "game/model/ServerConfigXml.h"
+#include "game/sound/SoundLib.h"
+#include "game/sound/SoundManager.h"
 #include "game/utils/AndroidUtilsController.h"
 #include "game/view/Background.h"
 #include "game/view/ViewBehaviours.h"
+#include "game/view/effectLayer/EffectLayer.h"
 #include "game/view/screen/BaseScreen.h"
 #include "game/view/screen/LoadingScreen.h"
 #include "game/view/screen/LobbyScreen.h"
@@ -29,9 +32,10 @@ WindowLayer& windowLayer() {
 
 }  // namespace
 
-std::shared_ptr<Main> Main::create(GameSettings settings, PlayingScreenFactory makePlayingScreen) {
+std::shared_ptr<Main> Main::create(GameSettings settings, PlayingScreenFactory makePlayingScreen,
+                                   const SoundAssets& sounds) {
   auto main = std::make_shared<Main>(Private{}, std::move(settings), std::move(makePlayingScreen));
-  main->startUp();
+  main->startUp(sounds);
   return main;
 }
 
@@ -44,7 +48,7 @@ Main::Main(Private, GameSettings settings, PlayingScreenFactory makePlayingScree
 
 Main::~Main() = default;
 
-void Main::startUp() {
+void Main::startUp(const SoundAssets& sounds) {
   runtime::Runtime& runtime = runtime::Runtime::current();
 
   // 1. The embedded server configuration, with the installation's host and port over it.
@@ -68,7 +72,11 @@ void Main::startUp() {
   hub_.deltaWidth = design.deltaWidth;
 
   // 3. The runtime delivers single touch points only; 4. the layers come with the stage
-  // (onStageChanged). 5. The sounds are registered here once the sound manager exists.
+  // (onStageChanged).
+  // 5. The eight sounds of the machine.
+  if (!sounds.empty()) {
+    SoundLib::registerAll(SoundManager::getInstance(), sounds);
+  }
 
   // 6. The policy file, where the platform asks for one before opening sockets.
   requestPolicyFile();
@@ -78,6 +86,8 @@ void Main::startUp() {
     settingInfo_ = SettingInfo::read(*store, runtime.debug());
   }
   settingInfo_.applyTo(hub_);
+  SoundManager::getInstance().setIsSoundOn(settingInfo_.isSoundOn);
+  SoundManager::getInstance().setIsMusicOn(settingInfo_.isMusicOn);
 
   // 8. Leaving and coming back to the application.
   if (MainData::isOnMobile) {
@@ -134,10 +144,13 @@ void Main::initialize() {
 
   // 1. The stage draws unscaled from the top-left corner; every view scales itself.
   // 2. The six layers, back to front.
-  for (auto* layer : {&backgroundLayer_, &loadingScreenLayer_, &lobbyScreenLayer_,
-                      &playingScreenLayer_, &effectLayer_, &windowLayer_}) {
+  // The effect layer is the count-up's singleton itself.
+  for (auto* layer :
+       {&backgroundLayer_, &loadingScreenLayer_, &lobbyScreenLayer_, &playingScreenLayer_}) {
     *layer = addChild(runtime::Node::create());
   }
+  effectLayer_ = addChild(EffectLayer::getInstance());
+  windowLayer_ = addChild(runtime::Node::create());
   backgroundLayer_->setName("backgroundLayer");
   loadingScreenLayer_->setName("loadingScreenLayer");
   lobbyScreenLayer_->setName("lobbyScreenLayer");

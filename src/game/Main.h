@@ -10,6 +10,7 @@
 // up the program-wide singletons). Event thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 
 #include "game/GameSettings.h"
 #include "game/model/SettingInfo.h"
+#include "runtime/AudioDevice.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Loop.h"
 #include "runtime/Node.h"
@@ -41,11 +43,15 @@ class Main : public runtime::Node {
 
   // Makes a machine screen for the hub's slotsId; empty: the machine is not there yet.
   using PlayingScreenFactory = std::function<std::shared_ptr<BaseScreen>()>;
+  // The art's sounds by asset name, synthesised by the app (the game never sees the art).
+  using SoundAssets = std::map<std::string, runtime::PcmBuffer, std::less<>>;
 
-  // Runs the start-up steps (configuration, geometry, policy file, settings store, application
-  // activation) on Runtime::current().
+  // Runs the start-up steps (configuration, geometry, sounds, policy file, settings store,
+  // application activation) on Runtime::current(). With no sound assets nothing is registered
+  // and every sound plays nothing; given ones must hold the eight of SoundLib.
   static std::shared_ptr<Main> create(GameSettings settings,
-                                      PlayingScreenFactory makePlayingScreen = {});
+                                      PlayingScreenFactory makePlayingScreen = {},
+                                      const SoundAssets& sounds = {});
   Main(Private, GameSettings settings, PlayingScreenFactory makePlayingScreen);
   ~Main() override;
   std::string className() const override { return "Main"; }
@@ -66,7 +72,7 @@ class Main : public runtime::Node {
  private:
   enum class ScreenName { LoadingScreen, LobbyScreen, PlayingScreen };
 
-  void startUp();
+  void startUp(const SoundAssets& sounds);
   void applyServerConfig();
   void requestPolicyFile();
   void initialize();
