@@ -191,6 +191,7 @@ Node::Ptr Node::removeChildAt(std::size_t index) {
   if (at == children_.end()) {
     return child;
   }
+  const bool wasShown = child->shown();
   children_.erase(at);
   child->parent_ = nullptr;
   if (child->stage_ != nullptr) {
@@ -198,7 +199,9 @@ Node::Ptr Node::removeChildAt(std::size_t index) {
     TreeEvents::Lease lease(*oldStage);
     child->setStageRecursive(nullptr, &lease.list());
     TreeEvents::stageChanged(lease.list(), nullptr);
-    oldStage->markDirty();
+    if (wasShown) {
+      oldStage->markDirty();
+    }
   }
   onChildrenChanged();
   return child;
@@ -319,8 +322,27 @@ void Node::setStageRecursive(Stage* stage, std::vector<NodeRef>* joined) {
 
 // ----- transform and look
 
+bool Node::shown() const {
+  for (const Node* n = this; n != nullptr; n = n->parent_) {
+    if (!n->visible_ || !(n->alpha_ > 0)) {
+      return false;
+    }
+  }
+  return stage_ != nullptr;
+}
+
 void Node::markStageDirty() {
-  if (stage_ != nullptr) {
+  // A hidden subtree (a spinner that plays on while hidden) draws nothing, so its changes must
+  // not make the stage composite a frame.
+  if (stage_ != nullptr && !stage_->dirty() && shown()) {
+    stage_->markDirty();
+  }
+}
+
+void Node::markShownChanged() {
+  if (parent_ != nullptr) {
+    parent_->markStageDirty();
+  } else if (stage_ != nullptr) {
     stage_->markDirty();
   }
 }
@@ -374,14 +396,14 @@ void Node::setAlpha(double v) {
   const double a = std::clamp(v, 0.0, 1.0);
   if (a != alpha_) {
     alpha_ = a;
-    markStageDirty();
+    markShownChanged();
   }
 }
 
 void Node::setVisible(bool v) {
   if (v != visible_) {
     visible_ = v;
-    markStageDirty();
+    markShownChanged();
   }
 }
 

@@ -198,7 +198,9 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // Called once, when the symbol library has built the symbol this node belongs to (its
   // children and frames are all there): a game class reads its named children here.
   virtual void onBuilt() {}
-  // Tells the stage that something visible changed.
+  // Tells the stage that something visible changed; nothing when the node is hidden (itself or
+  // through an ancestor, by visibility or zero alpha). Walks up to the root unless the stage is
+  // already dirty.
   void markStageDirty();
 
  private:
@@ -207,6 +209,10 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   friend class SymbolLibrary;
   friend struct TreeEvents;
   void setStageRecursive(Stage* stage, std::vector<NodeRef>* joined);
+  // On the stage, and it and its ancestors are visible with some alpha: its pixels can show.
+  bool shown() const;
+  // After the node's own visibility or alpha changed: marks the stage when its parent shows.
+  void markShownChanged();
   void attach(Ptr child, std::size_t index);
   struct Hit {
     Node* target = nullptr;  // the node that takes the point
