@@ -3,6 +3,9 @@
 #include "game/ScreenGeometry.h"
 #include "game/control/MainCommand.h"
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
+#include "game/mini/Assets.h"
+#include "game/mini/MiniBehaviours.h"
+#include "game/mini/MiniSoundManager.h"
 #include "game/model/MainData.h"
 #include "game/model/ServerConfigXml.h"
 #include "game/sound/SoundLib.h"
@@ -63,6 +66,7 @@ void Main::startUp(const SoundAssets& sounds) {
       {settings_.socialNetworkExtension, settings_.socialAppId, settings_.graphHost});
   AndroidUtilsController::getInstance().setIdentifier(settings_.deviceUtilityExtension);
   ViewBehaviours::registerAll(runtime.symbols());
+  MiniBehaviours::registerAll(runtime.symbols());
 
   // 2. The design size until the screen is measured.
   const ScreenGeometry design;
@@ -73,9 +77,14 @@ void Main::startUp(const SoundAssets& sounds) {
 
   // 3. The runtime delivers single touch points only; 4. the layers come with the stage
   // (onStageChanged).
-  // 5. The eight sounds of the machine.
+  // 5. The eight sounds of the machine; the bonus games' player keeps its own.
   if (!sounds.empty()) {
     SoundLib::registerAll(SoundManager::getInstance(), sounds);
+  }
+  for (const Assets::SoundEntry& entry : Assets::sounds()) {
+    if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
+      MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
+    }
   }
 
   // 6. The policy file, where the platform asks for one before opening sockets.

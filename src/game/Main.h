@@ -43,7 +43,8 @@ class Main : public runtime::Node {
 
   // Makes a machine screen for the hub's slotsId; empty: the machine is not there yet.
   using PlayingScreenFactory = std::function<std::shared_ptr<BaseScreen>()>;
-  // The art's sounds by asset name, synthesised by the app (the game never sees the art).
+  // The art's sounds by asset name, synthesised by the app (the game never sees the art): the
+  // machine's and the bonus games'.
   using SoundAssets = std::map<std::string, runtime::PcmBuffer, std::less<>>;
 
   // Runs the start-up steps (configuration, geometry, sounds, policy file, settings store,
