@@ -7,9 +7,11 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/GameMethods.h"
 #include "app/GameSetup.h"
 #include "art/ArtLibrary.h"
+#include "art/mob/MobSoundArt.h"
 #include "art/sound/SoundArt.h"
 #include "automation/AutomationServer.h"
 #include "automation/RuntimeMethods.h"
@@ -37,6 +39,8 @@ void onStopSignal(int) {
 constexpr int WINDOW_IDLE_MS = 10;
 // How long the answer to "quit" may take to leave.
 constexpr int QUIT_FLUSH_MS = 1000;
+// The machine after the last autoplay spin, in the data directory.
+constexpr const char* AUTOPLAY_SCREENSHOT = "autoplay.png";
 
 void fail(const std::string& line) {
   std::cerr << "quintara: " << line << std::endl;
@@ -60,7 +64,12 @@ int ClientApp::run() {
     return 1;
   }
 
-  bool headless = options_.headless;
+  // Autoplay runs headless on the virtual clock: as fast as the game can go.
+  const bool autoplay = options_.autoplaySpins.has_value();
+  if (autoplay) {
+    options_.runtime.virtualTime = true;
+  }
+  bool headless = options_.headless || autoplay;
   if (!headless) {
     std::string reason;
     if (!backend::SdlEnvironment::displayAvailable(&reason)) {
@@ -112,8 +121,26 @@ int ClientApp::run() {
   const auto script =
       extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
   art::registerArt(runtime.symbols());
-  runtime.stage().addChild(
-      game::Main::create(setup->game, setup->playingScreen, art::synthesiseSounds()));
+  game::Main::SoundAssets sounds = art::synthesiseSounds();
+  sounds.merge(art::synthesiseMobSounds());
+  const std::shared_ptr<game::Main> main =
+      game::Main::create(setup->game, setup->playingScreen, sounds);
+  runtime.stage().addChild(main);
+
+  if (autoplay) {
+    // Standard error carries only the reason of a failed run.
+    runtime.debug().setSink({});
+    std::optional<std::string> failure = Autoplay(runtime, main, *options_.autoplaySpins, std::cout)
+                                             .run(options_.runtime.dataDir / AUTOPLAY_SCREENSHOT);
+    runtime.attachDisplay(nullptr, runtime::PresentMode::OnDemand);
+    runtime.stage().removeChildren();
+    runtime.stores().flushAll();
+    if (failure) {
+      fail("autoplay: " + *failure);
+      return 1;
+    }
+    return 0;
+  }
 
   stopSignal = 0;
   std::signal(SIGINT, onStopSignal);

@@ -14,9 +14,5 @@ int main(int argc, char** argv) {
     (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.output << std::endl;
     return parsed.exitCode;
   }
-  if (parsed.options->autoplaySpins) {
-    std::cerr << "quintara: --autoplay: there is no game machine to play yet" << std::endl;
-    return 1;
-  }
   return ClientApp(*parsed.options).run();
 }

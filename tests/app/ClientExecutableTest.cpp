@@ -69,16 +69,6 @@ class ClientExecutable : public ::testing::Test {
   std::filesystem::path dataDir_;
 };
 
-TEST_F(ClientExecutable, AutoplayWithoutAGameExitsOneWithOneLine) {
-  ChildProcess client(QUINTARA_CLIENT,
-                      {"--headless", "--autoplay", "3", "--data-dir", dataDir_.string()});
-  EXPECT_EQ(client.wait(), 1);
-  const auto lines = linesOf(client.errorOutput());
-  ASSERT_EQ(lines.size(), 1u) << client.errorOutput();
-  EXPECT_NE(lines[0].find("no game"), std::string::npos) << lines[0];
-  EXPECT_EQ(client.remainingOutput(), "") << "no spin lines pretending success";
-}
-
 TEST_F(ClientExecutable, WithoutADisplayFallsBackToHeadlessAndSaysSoOnce) {
   ChildProcess client(QUINTARA_CLIENT,
                       {"--virtual-time", "--automation", "0", "--data-dir", dataDir_.string()},
