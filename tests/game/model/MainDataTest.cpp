@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,90 @@ std::vector<std::string> recordEvents(MainData& hub, std::vector<std::string_vie
     keep.push_back(hub.subscribe(name, [&out](runtime::Event& e) { out.push_back(e.type()); }));
   }
   return out;
+}
+
+// Each of the 22 events: its name, the setter that raises it, and whether that setter is a
+// signal (dispatches only for true) or dispatches on every assignment. `assign(on)` stores a
+// false / zero / empty value for on == false and a true / non-zero / fresh one otherwise.
+struct EventCase {
+  std::string_view constant;
+  const char* name;
+  bool signal;
+  std::function<void(MainData&, bool on)> assign;
+};
+
+std::vector<EventCase> everyEvent() {
+  using M = MainData;
+  return {
+      {M::LOGIN_SUCCESS, "loginSuccess", true, [](M& h, bool on) { h.setLoginSuccess(on); }},
+      {M::JOIN_LOBBY_SUCCESS, "joinLobbySuccess", true,
+       [](M& h, bool on) { h.setJoinLobbySuccess(on); }},
+      {M::CONNECT_SUCCESS, "connectSuccess", true,
+       [](M& h, bool on) { h.setIsConnectSuccess(on); }},
+      {M::CONNECTION_LOST, "connectionLost", true,
+       [](M& h, bool on) { h.setIsConnectionLost(on); }},
+      {M::LOG_OUT, "logOut", true, [](M& h, bool on) { h.setIsLogOut(on); }},
+      {M::PING_TO_SERVER_COMPLETE, "pingToServerComplete", true,
+       [](M& h, bool on) { h.setPingToServerComplete(on); }},
+      {M::UPDATE_FACEBOOK_DATA, "updateFacebookData", false,
+       [](M& h, bool on) { h.setFacebookData(on ? std::make_shared<FacebookData>() : nullptr); }},
+      {M::UPDATE_MY_INFO, "updateMyInfo", false,
+       [](M& h, bool on) { h.setMyInfo(on ? std::make_shared<MyInfo>() : h.myInfo()); }},
+      {M::GET_SLOTS_INFO_SUCCESS, "getSlotsInfoSuccess", true,
+       [](M& h, bool on) { h.setGetSlotsInfoSuccess(on); }},
+      {M::UPDATE_CURRENT_BET, "updateCurrentBet", false,
+       [](M& h, bool on) { h.setCurrentBet(on ? 50 : 0); }},
+      {M::HAVE_FREE_SPIN, "haveFreeSpin", true, [](M& h, bool on) { h.setHaveFreeSpin(on); }},
+      {M::UPDATE_SPIN_RESULT, "updateSpinResult", false,
+       [](M& h, bool on) { h.setSpinResult(on ? std::make_shared<SpinResult>() : nullptr); }},
+      {M::SPIN_FAIL, "spinFail", true, [](M& h, bool on) { h.setSpinFail(on); }},
+      {M::CHANGE_FREE_SPIN_STATUS, "changeFreeSpinStatus", false,
+       [](M& h, bool on) { h.setIsFreeSpin(on); }},
+      {M::UPDATE_COUNT_SPIN_ROUND, "updateCountSpinRound", false,
+       [](M& h, bool on) { h.setCountSpinRound(on ? 4 : 0); }},
+      {M::UPDATE_COUNT_SPIN_LOSE, "updateCountSpinLose", false,
+       [](M& h, bool on) { h.setCountSpinLose(on ? 4 : 0); }},
+      {M::UPDATE_START_BONUS_GAME, "updateStartBonusGame", false,
+       [](M& h, bool on) {
+         h.setStartBonusGameResult(on ? std::make_shared<IntList>(IntList{1, 2}) : nullptr);
+       }},
+      {M::FINISH_BONUS_GAME_SUCCESS, "finishBonusGameSuccess", true,
+       [](M& h, bool on) { h.setFinishBonusGameSuccess(on); }},
+      {M::UPDATE_FRIEND_LIST, "updateFriendList", false,
+       [](M& h, bool on) { h.setFriendList(on ? std::make_shared<FriendList>() : nullptr); }},
+      {M::UPDATE_FRIEND_FEEDS, "updateFriendFeeds", false,
+       [](M& h, bool on) { h.setFriendFeeds(on ? std::make_shared<FeedList>() : nullptr); }},
+      {M::UPDATE_PLAYER_PROFILE, "updatePlayerProfile", false,
+       [](M& h, bool on) { h.setPlayerProfile(on ? std::make_shared<PlayerProfile>() : nullptr); }},
+      {M::UPDATE_STORE_DATA, "updateStoreData", false,
+       [](M& h, bool on) { h.setStoreData(on ? std::make_shared<ProductList>() : nullptr); }},
+  };
+}
+
+TEST(MainDataTest, EachOfTheTwentyTwoEventsComesFromItsOwnSetterByItsRule) {
+  auto& hub = MainData::getInstance();
+  const std::vector<EventCase> cases = everyEvent();
+  ASSERT_EQ(cases.size(), 22u);
+  // Every event is listened to, so a setter that raises a neighbour's event shows up too.
+  std::vector<runtime::Subscription> keep;
+  std::vector<std::string> seen;
+  for (const EventCase& c : cases) {
+    keep.push_back(
+        hub.subscribe(c.constant, [&seen](runtime::Event& e) { seen.push_back(e.type()); }));
+  }
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.constant, c.name);
+    seen.clear();
+    c.assign(hub, false);
+    c.assign(hub, false);
+    EXPECT_EQ(seen,
+              (c.signal ? std::vector<std::string>{} : std::vector<std::string>{c.name, c.name}));
+    seen.clear();
+    c.assign(hub, true);
+    c.assign(hub, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{c.name, c.name}));
+  }
 }
 
 TEST(MainDataTest, SignalPropertiesDispatchOnlyWhenSetTrueAndEveryTime) {
