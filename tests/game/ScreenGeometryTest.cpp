@@ -1,4 +1,4 @@
-// The resize rule on the examples of the design, with the design-unit width W they give.
+// The resize rule on common screens and at its rounding halves, with the width W they give.
 #include "game/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST_P(ScreenGeometryExamples, GiveTheRatioTheExtraWidthAndW) {
   EXPECT_EQ(hub.designWidth(), e.designWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesignExamples, ScreenGeometryExamples,
+INSTANTIATE_TEST_SUITE_P(KnownScreens, ScreenGeometryExamples,
                          ::testing::Values(Example{800, 480, 0.75, 80, 1067},
                                            Example{480, 800, 0.75, 80, 1067},  // landscape forced
                                            Example{1280, 720, 1.125, 200, 1138},

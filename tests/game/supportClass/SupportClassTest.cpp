@@ -71,6 +71,27 @@ TEST_F(ThreeDotTest, LongTextIsCutToTheLongestPrefixThatFitsWithDots) {
   EXPECT_GT(measure->boxWidth(), field->boxWidth());
 }
 
+TEST_F(ThreeDotTest, TextOneCharacterTooWideLosesAtLeastThatCharacterAndGainsDots) {
+  const std::string name = "Guinevere Pendragon";
+  // The field is exactly as wide as the text without its last character.
+  auto measure = runtime::TextField::create();
+  measure->setDefaultTextFormat(field->defaultTextFormat());
+  measure->setAutoSize(runtime::TextAutoSize::Left);
+  measure->setText(name.substr(0, name.size() - 1));
+  field->setBoxWidth(measure->boxWidth());
+  measure->setText(name);
+  ASSERT_GT(measure->boxWidth(), field->boxWidth());
+
+  const std::string cut = SupportClass::convertThreeDotForTextField(*field, name);
+  ASSERT_GE(cut.size(), 3u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_LE(cut.size() - 3, name.size() - 1);
+  EXPECT_EQ(name.rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+  // A text exactly as wide as the field fits: it comes back unchanged.
+  EXPECT_EQ(SupportClass::convertThreeDotForTextField(*field, name.substr(0, name.size() - 1)),
+            name.substr(0, name.size() - 1));
+}
+
 TEST_F(ThreeDotTest, FieldTooNarrowForOneCharacterGivesDotsAlone) {
   field->setBoxWidth(4);
   EXPECT_EQ(SupportClass::convertThreeDotForTextField(*field, "Wolfgang"), "...");

@@ -81,5 +81,25 @@ TEST_F(MobileButtonTest, TheFirstRemovalResetsAPressedButtonAndEndsItsStageListe
   EXPECT_FALSE(platform.stage().hasEventListener(runtime::PointerEvent::MOUSE_UP));
 }
 
+TEST_F(MobileButtonTest, OnlyTheFirstRemovalResetsButEveryArrivalShowsItNormal) {
+  platform.press(*button);
+  button->removeFromParent();
+  platform.stage().addChild(button);
+
+  // Pressed again and taken away before the release: a second removal leaves the look alone ...
+  platform.press(*button);
+  button->removeFromParent();
+  EXPECT_EQ(button->currentFrameLabel(), "over");
+  // ... and the arrival on the stage puts it back to normal.
+  platform.stage().addChild(button);
+  EXPECT_EQ(button->currentFrame(), 1);
+
+  // A disabled button keeps its look when it arrives.
+  button->setEnable(false);
+  button->removeFromParent();
+  platform.stage().addChild(button);
+  EXPECT_EQ(button->currentFrameLabel(), "disable");
+}
+
 }  // namespace
 }  // namespace quintara::game::testing
