@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "runtime/Bitmap.h"
+#include "runtime/HttpClient.h"
+#include "runtime/Picture.h"
 #include "runtime/TextField.h"
 #include "tests/game/view/FrameViewSupport.h"
 
@@ -119,6 +125,26 @@ TEST_F(LobbyScreenTest, ALongNameIsCutToTheFieldAndTheTouchAreaFollowsTheShownNa
   EXPECT_DOUBLE_EQ(part("avatarClickArea").alpha(), 0);
   // The store button stays where the art's name box puts it.
   EXPECT_NEAR(part("storeButton").x(), name.x() + name.boxWidth() + 10, 1e-9);
+}
+
+TEST_F(LobbyScreenTest, AnUpdateShowsThePlayersPictureInTheHeaderAvatar) {
+  const std::string address = "http://127.0.0.1:8080/TallisService/images/ava3.jpg";
+  // Already fetched by another view, so it shows without a request.
+  const auto pixels =
+      std::make_shared<const runtime::Picture>(8, 8, std::vector<std::uint32_t>(64, 0xFF336699u));
+  MainData::getInstance().saveAllImgObject()[address] = pixels;
+  show();
+  auto info = std::make_shared<MyInfo>();
+  info->chips = 10;
+  info->displayName = "Ada";
+  info->avatar = address;
+  MainData::getInstance().setMyInfo(info);
+
+  const auto& avatar = static_cast<Avatar&>(part("avatar"));
+  EXPECT_EQ(avatar.avatarSrc, address);
+  ASSERT_NE(avatar.picture(), nullptr);
+  EXPECT_EQ(avatar.picture()->picture(), pixels);
+  EXPECT_EQ(platform.harness.runtime().http().pending(), 0u);
 }
 
 TEST_F(LobbyScreenTest, ReleasingATierReportsItAndLeavesTheButtonNormalForNextTime) {
