@@ -1,6 +1,7 @@
 #include "tests/game/support/PlayingScreenFixture.h"
 
 #include "game/ScreenGeometry.h"
+#include "game/mini/MiniBehaviours.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
 #include "game/view/button/MobileButton.h"
@@ -26,6 +27,7 @@ PlayingScreenFixture::PlayingScreenFixture() {
   hub.stageRatio = geometry.stageRatio;
   hub.deltaWidth = geometry.deltaWidth;
   hub.slotsId = 1;
+  MiniBehaviours::registerAll(harness.runtime().symbols());
 
   background = std::make_shared<Background>();
   background->setType(Background::SLOT_BACKGROUND);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/mini/MobGameEvent.h"
+#include "game/mini/gift/GiftGame.h"
+#include "game/mini/mob/MobGame.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
 #include "game/view/MachineContainer.h"
@@ -16,6 +19,7 @@
 #include "game/view/window/GetFreeSpinWindow.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
+#include "tests/game/support/BonusGamePlayer.h"
 #include "tests/game/support/PlayingScreenFixture.h"
 
 namespace quintara::game::testing {
@@ -392,6 +396,89 @@ INSTANTIATE_TEST_SUITE_P(PlayingScreen, Leaving,
                          ::testing::Values(LeaveCase{"autoSpinPause", true, {}},
                                            LeaveCase{"bonusWait", false, {{"qa", 1}}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ----- bonus games
+
+TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAfterEachClose) {
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = {{"qa", 2}, {"pg", 3}};
+  queueSpin(spin, 100000 - 50);
+  net::TypedObject giftStart = success();
+  giftStart.putIntArray("pickedGifts", {4, 1, 4});
+  queueBonusStart(success());
+  queueBonusStart(giftStart);
+  const BonusGamePlayer player{[this](runtime::Point p) {
+                                 harness.stage().pointerDown(p);
+                                 harness.stage().pointerUp(p);
+                               },
+                               [this](long long ms) { advance(ms); }};
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs);
+  ASSERT_TRUE(screen->miniGameTimerRunning()) << "spinFinish came 4500 ms after the answer";
+  advance(3000 - 16);
+  EXPECT_EQ(requestCount("startBonusGame"), 0u);
+  EXPECT_FALSE(screen->mobGame());
+
+  advance(16);
+  EXPECT_EQ(requestCount("startBonusGame"), 1u);
+  const std::shared_ptr<MobGame> mob = screen->mobGame();
+  ASSERT_TRUE(mob) << "the mob game opens with its start request, 3000 ms after spinFinish";
+  EXPECT_EQ(mob->theme(), MobGame::THEME_COMMONER);
+  EXPECT_EQ(mob->bet(), 10);
+  EXPECT_EQ(mob->multiplier(), 2);
+  EXPECT_EQ(mob->parent(), screen->miniGameLayer().get());
+  EXPECT_DOUBLE_EQ(mob->scaleX(), 1.125);
+  EXPECT_DOUBLE_EQ(mob->x(), (1138 - 960) / 2.0 * 1.125);
+  EXPECT_DOUBLE_EQ(mob->y(), screen->machineContainer()->y());
+  EXPECT_FALSE(screen->machineContainer()->visible());
+  EXPECT_EQ(background->type(), Background::QUICK_ACTION_BACKGROUND);
+  std::int64_t mobWin = -1;
+  const auto finished = mob->subscribe(MobGameEvent::FINISH_MOB_GAME, [&](runtime::Event& e) {
+    mobWin = e.as<MobGameEvent>()->data.at(std::string(MobGameEvent::WIN_CHIPS));
+  });
+
+  chipsAfterBonus = 100200;
+  player.playToResult(*mob);
+  ASSERT_EQ(requestCount("finishBonusGame"), 1u);
+  EXPECT_EQ(*requestsOf("finishBonusGame")[0].getString("gameId"), "qa");
+  EXPECT_GT(mobWin, 0) << "the player smashed mobs";
+  EXPECT_EQ(requestsOf("finishBonusGame")[0].getLong("winChips"), mobWin);
+  EXPECT_EQ(screen->headerBar()->myMoney(), 99950) << "not before the game closes";
+
+  player.close(*mob);
+  sync();
+  EXPECT_FALSE(screen->mobGame());
+  EXPECT_EQ(mob->parent(), nullptr);
+  EXPECT_EQ(requestCount("startBonusGame"), 2u) << "the gift game is asked for at once";
+  EXPECT_EQ(screen->headerBar()->myMoney(), 100200);
+  EXPECT_FALSE(screen->machineContainer()->visible());
+  const std::shared_ptr<GiftGame> gift = screen->giftGame();
+  ASSERT_TRUE(gift) << "the start answer with the picks opens the gift game";
+  EXPECT_EQ(gift->theme(), 1);
+  EXPECT_EQ(gift->bet(), 10);
+  EXPECT_EQ(gift->multiplier(), 3);
+  EXPECT_EQ(background->type(), Background::PICK_GIFT_BACKGROUND);
+  EXPECT_FALSE(spinEnabled());
+
+  chipsAfterBonus = 100500;
+  player.playToResult(*gift);
+  ASSERT_EQ(requestCount("finishBonusGame"), 2u);
+  EXPECT_EQ(*requestsOf("finishBonusGame")[1].getString("gameId"), "pg");
+  EXPECT_EQ(requestsOf("finishBonusGame")[1].getLong("winChips"), 0);
+  EXPECT_FALSE(spinEnabled()) << "the decision waits for the last close";
+
+  player.close(*gift);
+  sync();
+  EXPECT_FALSE(screen->giftGame());
+  EXPECT_TRUE(screen->machineContainer()->visible());
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+  EXPECT_TRUE(spinEnabled());
+  EXPECT_EQ(screen->headerBar()->myMoney(), 100500);
+  advance(1000);
+  EXPECT_EQ(balance(), "100,500");
+}
 
 // ----- awards that cannot open
 
