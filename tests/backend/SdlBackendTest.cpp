@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/sdl/Letterbox.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlEnvironment.h"
 #include "backend/sdl/SdlInput.h"
@@ -150,6 +152,72 @@ TEST_F(SdlWindowTest, ClosingTheWindowQuitsTheLoop) {
   push(quit);
   loop_.advance(loop_.frameInterval());  // the window is polled as a loop source
   EXPECT_TRUE(loop_.quitRequested());
+}
+
+// A 16:9 window asked to fill the dummy driver's 4:3 screen shows the frame scaled, with bars
+// above and below, and pointers land where the frame shows; Escape leaves full screen.
+TEST(SdlFullScreenTest, FillsTheScreenLetterboxedAndMapsPointersThroughIt) {
+  SdlEnvironment::useDummyVideo();
+  runtime::VirtualClock clock;
+  runtime::Loop loop(clock);
+  runtime::Stage stage(loop, runtime::ScreenInfo{160, 90, "x86"});
+  std::string error;
+  auto window = SdlWindow::open(stage, {"full screen test", 160, 90}, &error);
+  if (!window) {
+    GTEST_SKIP() << "SDL cannot open a window even with its dummy driver: " << error;
+  }
+  window->pumpEvents();
+  SDL_DisplayMode screen{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0) << SDL_GetError();
+  const Letterbox expected(160, 90, screen.w, screen.h, screen.w, screen.h);
+  ASSERT_TRUE(expected.hasBars()) << "the test needs a screen of another shape than 16:9";
+
+  stage.requestFullScreen(true);  // what the game does on Enter
+  window->pumpEvents();
+  ASSERT_EQ(window->letterbox().destination(), expected.destination());
+
+  auto& frame = window->frameBuffer();
+  for (int i = 0; i < frame.width() * frame.height(); ++i) {
+    frame.data()[i] = 0xFF20A040u;
+  }
+  window->present();
+  runtime::FrameBuffer shown(1, 1);
+  ASSERT_TRUE(window->readBack(shown, &error)) << error;
+  ASSERT_EQ(shown.width(), screen.w);
+  const PixelRect& d = expected.destination();
+  EXPECT_EQ(shown.pixel(d.x + d.width / 2, d.y + d.height / 2), 0xFF20A040u);
+  EXPECT_EQ(shown.pixel(screen.w / 2, d.y / 2), 0xFF000000u) << "the bar above is black";
+
+  std::vector<std::string> seen;
+  stage.addEventListener(PointerEvent::MOUSE_DOWN, [&seen](Event& e) {
+    const auto* p = e.as<PointerEvent>();
+    seen.push_back("mouseDown " + std::to_string(std::lround(p->stageX())) + "," +
+                   std::to_string(std::lround(p->stageY())));
+  });
+  stage.addEventListener(KeyEvent::KEY_DOWN, [&seen](Event& e) {
+    seen.push_back("keyDown " + e.as<KeyEvent>()->key());
+  });
+  // Frame pixel (40, 30) shows at the destination's origin plus 40 and 30 times the scale.
+  const double scale = static_cast<double>(d.width) / 160;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = static_cast<int>(std::lround(d.x + 40 * scale));
+  press.button.y = static_cast<int>(std::lround(d.y + 30 * scale));
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.sym = SDLK_ESCAPE;
+  ASSERT_EQ(SDL_PushEvent(&escape), 1);
+  window->pumpEvents();
+  EXPECT_EQ(seen, std::vector<std::string>{"mouseDown 40,30"}) << "Escape only left full screen";
+  EXPECT_FALSE(stage.fullScreen());
+  window->pumpEvents();
+  EXPECT_EQ(window->letterbox().destination(), (PixelRect{0, 0, 160, 90}));
+
+  ASSERT_EQ(SDL_PushEvent(&escape), 1);
+  window->pumpEvents();
+  EXPECT_EQ(seen.back(), "keyDown Back") << "in a window Escape is the game's again";
 }
 
 TEST(SdlInputTest, KeyNames) {

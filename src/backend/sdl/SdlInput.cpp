@@ -6,15 +6,13 @@
 
 namespace quintara::backend {
 
-SdlInput::SdlInput(runtime::Stage& stage) : stage_(stage) {
-  setSizes(stage.stageWidth(), stage.stageHeight(), stage.stageWidth(), stage.stageHeight());
-}
+SdlInput::SdlInput(runtime::Stage& stage)
+    : letterbox_(stage.stageWidth(), stage.stageHeight(), stage.stageWidth(), stage.stageHeight(),
+                 stage.stageWidth(), stage.stageHeight()),
+      stage_(stage) {}
 
-void SdlInput::setSizes(int windowWidth, int windowHeight, int frameWidth, int frameHeight) {
-  frameWidth_ = frameWidth;
-  frameHeight_ = frameHeight;
-  scaleX_ = windowWidth > 0 ? static_cast<double>(frameWidth) / windowWidth : 1.0;
-  scaleY_ = windowHeight > 0 ? static_cast<double>(frameHeight) / windowHeight : 1.0;
+runtime::Point SdlInput::toStage(double windowX, double windowY) const {
+  return {letterbox_.frameX(windowX), letterbox_.frameY(windowY)};
 }
 
 std::optional<std::string> SdlInput::keyName(std::int32_t sdlKeycode) {
@@ -43,7 +41,7 @@ bool SdlInput::handle(const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
         return false;
       }
-      const runtime::Point p{event.button.x * scaleX_, event.button.y * scaleY_};
+      const runtime::Point p = toStage(event.button.x, event.button.y);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         stage_.pointerDown(p);
       } else {
@@ -55,13 +53,15 @@ bool SdlInput::handle(const SDL_Event& event) {
       if (event.motion.which == SDL_TOUCH_MOUSEID) {
         return false;
       }
-      stage_.pointerMove({event.motion.x * scaleX_, event.motion.y * scaleY_});
+      stage_.pointerMove(toStage(event.motion.x, event.motion.y));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const std::int64_t finger = event.tfinger.fingerId;
-      const runtime::Point p{event.tfinger.x * frameWidth_, event.tfinger.y * frameHeight_};
+      // Finger positions run from 0 to 1 across the window.
+      const runtime::Point p = toStage(event.tfinger.x * letterbox_.windowWidth(),
+                                       event.tfinger.y * letterbox_.windowHeight());
       if (event.type == SDL_FINGERDOWN) {
         if (finger_) {
           return false;  // a second finger: the game knows one pointer

@@ -1,11 +1,15 @@
 #pragma once
 // Turns SDL's input events into the stage's: the left mouse button and the first finger of a
-// touch as pointer events in stage pixels, Return as "Enter", Escape and the device's back key
-// as "Back", Backspace (repeating while held), Tab, and typed text. Event thread only.
+// touch as pointer events in stage pixels (through the letterbox the window shows the frame in),
+// Return as "Enter", Escape and the device's back key as "Back", Backspace (repeating while
+// held), Tab, and typed text. Event thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "backend/sdl/Letterbox.h"
+#include "runtime/Geometry.h"
 
 union SDL_Event;
 
@@ -20,9 +24,9 @@ class SdlInput {
   // The stage must outlive the input.
   explicit SdlInput(runtime::Stage& stage);
 
-  // The window's size in SDL's coordinates and the frame's in pixels; pointers are scaled from
-  // the one to the other.
-  void setSizes(int windowWidth, int windowHeight, int frameWidth, int frameHeight);
+  // Where the window shows the frame; pointers are mapped through it (until then the window is
+  // taken to be the frame's size).
+  void setLetterbox(const Letterbox& letterbox) { letterbox_ = letterbox; }
 
   // Returns whether the event was input that went to the stage.
   bool handle(const SDL_Event& event);
@@ -31,10 +35,9 @@ class SdlInput {
   static std::optional<std::string> keyName(std::int32_t sdlKeycode);
 
  private:
-  double scaleX_ = 1;
-  double scaleY_ = 1;
-  double frameWidth_ = 0;
-  double frameHeight_ = 0;
+  runtime::Point toStage(double windowX, double windowY) const;
+
+  Letterbox letterbox_;
   runtime::Stage& stage_;
   std::optional<std::int64_t> finger_;  // the touch that acts as the pointer
 };

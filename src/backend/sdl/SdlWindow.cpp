@@ -1,6 +1,10 @@
 #include "backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <array>
+#include <cstring>
 
 #include "runtime/Stage.h"
 
@@ -9,6 +13,44 @@ namespace {
 
 bool isWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// Whether the renderer is OpenGL drawn by one of Mesa's software rasterizers (a machine without
+// a GPU driver, a virtual display). Those draw the texture on the CPU with a thread pool: about
+// 12 ms of CPU per 1280 x 720 present, against about 2 ms for SDL's own software renderer.
+bool onSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  if (!name) {
+    return false;
+  }
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (std::strstr(text, software)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The texture format: the frame is opaque, so the renderer's alpha-less 32-bit format takes the
+// same words and spares a software blit the alpha.
+Uint32 textureFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) {
+        return SDL_PIXELFORMAT_RGB888;
+      }
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
 }
 
 }  // namespace
@@ -51,24 +93,20 @@ bool SdlWindow::create(std::string& error) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
-  // No vsync: the loop paces the frames itself.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!renderer_) {
-    error = std::string("cannot create a renderer: ") + SDL_GetError();
+  if (!createRenderer(error)) {
     return false;
   }
-  // SDL's ARGB8888 is a native-endian 0xAARRGGBB word, the frame buffer's own layout, so the
-  // upload is a plain copy.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  // The frame buffer's 0xAARRGGBB words go up as they are: the upload is a plain copy.
+  texture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING,
                                options_.width, options_.height);
   if (!texture_) {
     error = std::string("cannot create the frame texture: ") + SDL_GetError();
     return false;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  // Smooth when a full-screen window scales the frame; a copy at the frame's size is exact.
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_StartTextInput();
   updateSizes();
   stage_.setUrlOpener([](const std::string& url) {
@@ -76,7 +114,27 @@ bool SdlWindow::create(std::string& error) {
       SDL_OpenURL(url.c_str());
     }
   });
+  stage_.setFullScreenHandler([this](bool on) { setFullScreen(on); });
   source_ = loop_.addSource([this] { pumpEvents(); });
+  return true;
+}
+
+bool SdlWindow::createRenderer(std::string& error) {
+  // No vsync: the loop paces the frames itself.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && onSoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // Without this SDL would back the software renderer's window surface with the same GL.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
   return true;
 }
 
@@ -84,6 +142,7 @@ SdlWindow::~SdlWindow() {
   if (source_) {
     loop_.removeSource(source_);
     stage_.setUrlOpener(nullptr);
+    stage_.setFullScreenHandler(nullptr);
   }
   if (texture_) {
     SDL_DestroyTexture(texture_);
@@ -100,21 +159,47 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::updateSizes() {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  input_.setSizes(w, h, frame_.width(), frame_.height());
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  int outputWidth = windowWidth;
+  int outputHeight = windowHeight;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  letterbox_ = Letterbox(frame_.width(), frame_.height(), windowWidth, windowHeight, outputWidth,
+                         outputHeight);
+  input_.setLetterbox(letterbox_);
+}
+
+void SdlWindow::setFullScreen(bool on) {
+  if (((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) == on) {
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on) {
+    // Back to the screen size, also where the video driver does not restore it by itself.
+    SDL_SetWindowSize(window_, options_.width, options_.height);
+  }
+  // The size-changed event follows; until then the last size holds.
+}
+
+void SdlWindow::draw() const {
+  const PixelRect& d = letterbox_.destination();
+  if (letterbox_.hasBars()) {
+    SDL_RenderClear(renderer_);
+  }
+  const SDL_Rect destination{d.x, d.y, d.width, d.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }
 
 void SdlWindow::present() {
   SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  draw();
   SDL_RenderPresent(renderer_);
 }
 
 void SdlWindow::pumpEvents() {
   SDL_Event event;
+  bool redraw = false;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -126,12 +211,21 @@ void SdlWindow::pumpEvents() {
     } else if (event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       updateSizes();
-      stage_.markDirty();
+      redraw = true;
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-      stage_.markDirty();
+      redraw = true;
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+               (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+      // As in a browser's full screen, Escape belongs to the window while it fills the screen.
+      stage_.requestFullScreen(false);
     } else {
       input_.handle(event);
     }
+  }
+  if (redraw) {
+    // The texture holds the last frame: show it again rather than compositing a new one.
+    draw();
+    SDL_RenderPresent(renderer_);
   }
 }
 
@@ -146,7 +240,7 @@ bool SdlWindow::readBack(runtime::FrameBuffer& out, std::string* error) const {
   }
   out.resize(w, h);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  draw();
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
                            out.stride()) != 0) {
     if (error) {

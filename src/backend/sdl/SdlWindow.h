@@ -1,14 +1,18 @@
 #pragma once
 // The desktop window: a window of the screen size showing the frame buffer through one SDL
 // streaming texture, and SDL's input turned into the stage's (polled as a loop source at every
-// frame). Closing the window quits the loop unless another quit handler is set. Opens http and
-// https addresses of the stage in the desktop's browser. Event thread only; present() costs one
-// texture upload of the frame and a copy to the window.
+// frame). The stage's full-screen requests fill the desktop (Escape leaves), the frame scaled to
+// fit with its aspect kept and pointers mapped back through the same letterbox. Closing the
+// window quits the loop unless another quit handler is set. Opens http and https addresses of
+// the stage in the desktop's browser. Event thread only; present() costs one texture upload of
+// the frame and a copy to the window (a window that is only uncovered or resized is redrawn
+// from the texture, without a new frame).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "backend/sdl/Letterbox.h"
 #include "backend/sdl/SdlInput.h"
 #include "runtime/DisplaySurface.h"
 #include "runtime/FrameBuffer.h"
@@ -52,16 +56,23 @@ class SdlWindow final : public runtime::DisplaySurface {
   bool readBack(runtime::FrameBuffer& out, std::string* error = nullptr) const;
   // The SDL renderer's name ("software", "opengl", ...).
   std::string rendererName() const;
+  // Where the frame shows in the window now.
+  const Letterbox& letterbox() const { return letterbox_; }
 
  private:
   SdlWindow(runtime::Stage& stage, const SdlWindowOptions& options);
   bool create(std::string& error);
+  bool createRenderer(std::string& error);
   void updateSizes();
+  void setFullScreen(bool on);
+  // Draws the texture into the window through the letterbox (not yet presented).
+  void draw() const;
 
   runtime::Stage& stage_;
   runtime::Loop& loop_;
   SdlWindowOptions options_;
   runtime::FrameBuffer frame_;
+  Letterbox letterbox_;
   SdlInput input_;
   std::function<void()> quitHandler_;
   bool videoStarted_ = false;
