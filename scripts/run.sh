@@ -2,9 +2,9 @@
 # `make run`: starts the reference server on loopback (when it is built) on free ports, then the
 # game against it, in a window where there is a display. Without one the game runs headless: it
 # signs in as a guest through its automation port, waits for the lobby with the balance the server
-# holds, saves a screenshot of it as docs/lobby.png, says so, and quits. The client's settings
-# (scripts/quintara-client.json) sign the social-network stand-in in as a seed account of the
-# reference server. The server stops when this script ends.
+# holds, saves a screenshot of it as lobby.png in the build directory, says so, and quits. The
+# client's settings (scripts/quintara-client.json) sign the social-network stand-in in as a seed
+# account of the reference server. The server stops when this script ends.
 set -euo pipefail
 
 BUILD_DIR=${1:-build/ci}
@@ -95,7 +95,8 @@ if ! READY=$(wait_for_line "$WORK/client.out" '^quintara ready automation=' "$CL
   exit 1
 fi
 PORT=${READY##*:}
-SHOT="$(cd "$(dirname "$0")/.." && pwd)/docs/lobby.png"
+# In the build directory: a run leaves the checkout as it was.
+SHOT="$(cd "$BUILD_DIR" && pwd)/lobby.png"
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
 # Sends one request and keeps its answer line in ANSWER; fails on an error answer.
 ANSWER=""
