@@ -480,6 +480,28 @@ TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAf
   EXPECT_EQ(balance(), "100,500");
 }
 
+TEST_F(PlayingScreenTest, LeavingDuringABonusGameDisposesItAndSendsOnlyTheStopRequest) {
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = {{"qa", 1}, {"pg", 1}};
+  queueSpin(spin);
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs + 3000);
+  const std::shared_ptr<MobGame> mob = screen->mobGame();
+  ASSERT_TRUE(mob);
+  ASSERT_EQ(background->type(), Background::QUICK_ACTION_BACKGROUND);
+
+  pressBack();
+  EXPECT_FALSE(screen->mobGame());
+  EXPECT_EQ(mob->parent(), nullptr);
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+  EXPECT_EQ(requestCount("stopGame"), 1u);
+  advance(40000);
+  EXPECT_EQ(requestCount("finishBonusGame"), 0u);
+  EXPECT_EQ(requestCount("startBonusGame"), 1u) << "the second award is not played";
+}
+
 // ----- awards that cannot open
 
 TEST_F(PlayingScreenTest, AnAwardOfAnUnknownGameOrARefusedGiftStartIsClosedSoTheMachineGoesOn) {
