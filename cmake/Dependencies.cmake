@@ -20,6 +20,13 @@ find_package(CLI11 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
+# The text engine lays out with these families (fonts-dejavu-core, fonts-liberation); without
+# them Pango silently substitutes another font and every measured text changes.
+find_file(QUINTARA_FONT_DEJAVU_SANS DejaVuSans.ttf
+  PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH REQUIRED)
+find_file(QUINTARA_FONT_LIBERATION_SANS LiberationSans-Regular.ttf
+  PATHS /usr/share/fonts/truetype/liberation NO_DEFAULT_PATH REQUIRED)
+
 # Standalone Asio is header-only.
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(quintara_asio INTERFACE)
