@@ -10,8 +10,8 @@
 // when it is removed. While on the stage it listens to the hub; leaving the stage drops those
 // subscriptions, stops both timers and disposes an open bonus game, so nothing is sent
 // afterwards. Made with std::make_shared while a runtime::Runtime exists with the art and the
-// behaviours registered; event thread only. A spin cycle allocates only where the design makes a
-// record or a window (the answer's records, the award windows, a bonus game).
+// behaviours registered; event thread only. A spin cycle allocates only for what it makes anew:
+// the answer's records, the award windows, a bonus game.
 
 #include <deque>
 #include <memory>
