@@ -9,9 +9,11 @@ namespace quintara::tools {
 
 namespace {
 
+constexpr int kLines = 20;
+
 net::IntArray allLines() {
   net::IntArray lines;
-  for (int line = 0; line < 20; ++line) {
+  for (int line = 0; line < kLines; ++line) {
     lines.push_back(line);
   }
   return lines;
@@ -75,6 +77,12 @@ void Bot::stop() {
   pace_.cancel();
   asio::error_code ignored;
   socket_.close(ignored);
+}
+
+void Bot::giveUpUnlessReady(const std::string& why) {
+  if (!isReady_) {
+    fail(why);
+  }
 }
 
 void Bot::fail(const std::string& why) {
@@ -155,13 +163,25 @@ void Bot::onFrame(const wire::Frame& frame) {
       params.putInt("slotsId", setup_.slotsId);
       return request("getSlotsInfo", std::move(params));
     }
-    case wire::Frame::kUserVariablesUpdate:
+    case wire::Frame::kUserVariablesUpdate: {
+      const auto user = net::codec::decode(frame.user_variables_update().user());
+      if (!user) {
+        return fail("malformed user variables");
+      }
+      const net::Value* game = user->variable("gameInfo");
+      const net::TypedObject* info = game != nullptr ? game->asObject() : nullptr;
+      const auto chips = info != nullptr ? info->getLong("chips") : std::nullopt;
+      if (!chips) {
+        return;
+      }
+      const auto changesBefore = balance_.changes();
+      balance_.chipsPushed(*chips);
       if (measuring_) {
-        for (const auto& changed : frame.user_variables_update().changed()) {
-          totals_.chipUpdates += changed == "gameInfo" ? 1 : 0;
-        }
+        ++totals_.chipUpdates;
+        totals_.chipChanges += balance_.changes() - changesBefore;
       }
       return;
+    }
     case wire::Frame::kExtensionResponse: {
       const auto params = net::codec::decode(frame.extension_response().params());
       if (!params) {
@@ -182,6 +202,9 @@ void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
       return fail("getSlotsInfo without betSteps");
     }
     bet_ = steps->front();
+    if (const auto* userSlots = params.getObject("userSlots")) {
+      balance_.slotsKnown(*userSlots);
+    }
     isReady_ = true;
     ready_();
     if (going_) {
@@ -190,6 +213,14 @@ void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
     return;
   }
   if (command == "spin") {
+    if (const auto problem = balance_.spinAnswered(params)) {
+      ++totals_.mismatches;
+      if (!mismatchLogged_) {
+        mismatchLogged_ = true;
+        std::cerr << "quintara-load: bot " << setup_.deviceId.substr(0, 8) << ": " << *problem
+                  << '\n';
+      }
+    }
     if (measuring_) {
       latency_.add(std::chrono::steady_clock::now() - sentAt_);
       if (params.getBool("success") == false) {
@@ -215,6 +246,7 @@ void Bot::spin() {
   params.putInt("bet", bet_);
   params.putString("autoOption", "");
   params.putInt("autoValue", 0);
+  balance_.spinSent(std::int64_t{bet_} * kLines);
   sentAt_ = std::chrono::steady_clock::now();
   request("spin", std::move(params));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One load bot: a guest that connects, shakes hands, signs in, joins "QXRoom", asks for the
-// machine's bet steps and then spins one request at a time, timing each answer. Runs on the
-// tool's io_context thread.
+// machine's bet steps and then spins one request at a time, timing each answer and checking its
+// balance against every answer (BalanceCheck). Runs on the tool's io_context thread.
 
 #include <asio.hpp>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BalanceCheck.h"
 #include "net/Framing.h"
 #include "net/TypedObject.h"
 #include "quintara.pb.h"
@@ -22,6 +23,8 @@ struct BotTotals {
   std::int64_t spins = 0;        // answered with success
   std::int64_t refused = 0;      // answered with success false
   std::int64_t chipUpdates = 0;  // "gameInfo" updates of the own user
+  std::int64_t chipChanges = 0;  // of those, the ones with another balance
+  std::int64_t mismatches = 0;   // spins after which the balance did not add up
   std::int64_t pushes = 0;       // extension responses nobody asked for
   std::int64_t failures = 0;     // bots that lost their connection or were refused
 };
@@ -44,6 +47,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void go();
   void setMeasuring(bool measuring) { measuring_ = measuring; }
   void stop();
+  // Ends a bot that is not signed in yet as failed.
+  void giveUpUnlessReady(const std::string& why);
 
  private:
   void read();
@@ -71,6 +76,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   bool going_ = false;
   bool measuring_ = false;
   bool stopped_ = false;
+  BalanceCheck balance_;
+  bool mismatchLogged_ = false;
   std::chrono::steady_clock::time_point sentAt_;
   std::chrono::steady_clock::time_point due_;
   asio::steady_timer pace_;

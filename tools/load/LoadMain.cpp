@@ -1,5 +1,6 @@
 // quintara-load: connects N guest bots to a running quintara-server, signs them in, joins the
-// lobby and spins for a while, then prints the spins per second and the answer times.
+// lobby and spins for a while, then prints the spins per second, the answer times and how the
+// bots' balances moved; it exits 1 when every bot failed or a balance did not add up.
 //
 //   quintara-load --port 8103 --bots 100 --seconds 10
 
@@ -26,6 +27,8 @@ std::string randomDeviceId(std::mt19937_64& random) {
   }
   return id;
 }
+
+constexpr int kSignInSeconds = 30;
 
 double ms(std::chrono::nanoseconds d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(std::random_device{}());
   int ready = 0;
   asio::steady_timer timer(io);
+  asio::steady_timer signInBound(io);
   const auto measure = [&] {
     for (auto& bot : all)
       bot->setMeasuring(true);
@@ -92,27 +96,37 @@ int main(int argc, char** argv) {
       std::printf(
           "quintara-load: %d bots, offered %s, %.1f s, %lld spins (%lld refused), %.1f spins/s, "
           "answer p50 "
-          "%.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms, %lld chip updates, %lld pushes, %lld "
-          "failed bots\n",
+          "%.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms, %lld chip updates (%lld changes, %lld "
+          "mismatches), %lld pushes, %lld failed bots\n",
           bots,
           rate > 0 ? (std::to_string(static_cast<long long>(rate)) + " spins/s").c_str()
                    : "as fast as answered",
           elapsed, static_cast<long long>(answered), static_cast<long long>(totals.refused),
           answered / elapsed, ms(latency.percentile(0.5)), ms(latency.percentile(0.9)),
           ms(latency.percentile(0.99)), ms(latency.max()),
-          static_cast<long long>(totals.chipUpdates), static_cast<long long>(totals.pushes),
+          static_cast<long long>(totals.chipUpdates), static_cast<long long>(totals.chipChanges),
+          static_cast<long long>(totals.mismatches), static_cast<long long>(totals.pushes),
           static_cast<long long>(totals.failures));
     });
   };
   const auto allReady = [&] {
     if (++ready < bots)
       return;
+    signInBound.cancel();
     for (auto& bot : all)
       bot->go();
     timer.expires_after(std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(warmup)));
     timer.async_wait([&](const asio::error_code&) { measure(); });
   };
+  // A server that accepts but never answers must not keep the tool waiting for ever.
+  signInBound.expires_after(std::chrono::seconds(kSignInSeconds));
+  signInBound.async_wait([&](const asio::error_code& ec) {
+    if (!ec) {
+      for (auto& bot : all)
+        bot->giveUpUnlessReady("not signed in within " + std::to_string(kSignInSeconds) + " s");
+    }
+  });
   for (int i = 0; i < bots; ++i) {
     auto bot =
         std::make_shared<Bot>(io, Bot::Setup{server, randomDeviceId(random), slotsId, interval},
@@ -121,5 +135,5 @@ int main(int argc, char** argv) {
     bot->start();
   }
   io.run();
-  return totals.failures == bots ? 1 : 0;
+  return totals.failures == bots || totals.mismatches > 0 ? 1 : 0;
 }
