@@ -1,5 +1,5 @@
 #pragma once
-// The typed objects of the slot answers, with the key types of the message catalogue.
+// The typed objects of the slot answers, with the key types the client reads.
 
 #include <cstdint>
 

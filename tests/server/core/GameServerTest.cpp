@@ -95,10 +95,33 @@ class GameServerTest : public ::testing::Test {
 
 // ----- handshake and login
 
-TEST_F(GameServerTest, ARefusedHandshakeIsAnsweredThenClosed) {
-  TestClient client(server_.port());
-  EXPECT_FALSE(client.handshake("quintara/2"));
-  EXPECT_TRUE(client.waitClosed());
+TEST_F(GameServerTest, MajorOneIsAcceptedAnyOtherHandshakeAnsweredThenClosed) {
+  struct Case {
+    const char* protocol;
+    std::string clientVersion;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"quintara/1", "desktop 0.1", true},         {"quintara/1.7", std::string(64, 'v'), true},
+      {"quintara/2", "desktop 0.1", false},        {"quintara/1.x", "desktop 0.1", false},
+      {"quintara/1", std::string(65, 'v'), false},
+  };
+  for (const Case& c : cases) {
+    TestClient client(server_.port());
+    wire::Frame hello;
+    hello.mutable_handshake()->set_protocol(c.protocol);
+    hello.mutable_handshake()->set_client_version(c.clientVersion);
+    client.send(hello);
+    const auto result = client.waitFor(wire::Frame::kHandshakeResult).handshake_result();
+    EXPECT_EQ(result.success(), c.accepted) << c.protocol;
+    if (c.accepted) {
+      // The connection goes on to the login.
+      EXPECT_TRUE(client.login(TestClient::guestParams(c.protocol)).result.success()) << c.protocol;
+    } else {
+      EXPECT_EQ(result.error_message(), "Unsupported protocol") << c.protocol;
+      EXPECT_TRUE(client.waitClosed()) << c.protocol;
+    }
+  }
 }
 
 TEST_F(GameServerTest, GuestLoginCreatesTheAccountOnce) {

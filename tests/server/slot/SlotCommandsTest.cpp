@@ -100,7 +100,7 @@ class SlotCommandsTest : public ::testing::Test {
   std::mt19937_64 search_{2024};
 };
 
-TEST_F(SlotCommandsTest, SpinTakesTheCostPaysTheWinAndAnswersWithTheCatalogueTypes) {
+TEST_F(SlotCommandsTest, SpinTakesTheCostPaysTheWinAndAnswersWithTheWireTypes) {
   const net::IntArray lines{0, 1, 2, 7};
   arrangeSpin(1, lines, [](const SpinOutcome& o) {
     return o.lineMultiple > 0 && !o.jackpot && o.freeSpins == 0 && o.awardCount == 0;

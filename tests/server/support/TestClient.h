@@ -38,7 +38,7 @@ class TestClient {
     std::optional<wire::BuddyListInit> buddies;
   };
   Login login(const net::TypedObject& params, std::string zone = "QXZone");
-  // The catalogue's guest parameters with this device id.
+  // The guest sign-in parameters the client sends, with this device id.
   static net::TypedObject guestParams(std::string deviceId);
   // Handshake and guest login; throws unless both succeed.
   Login signInGuest(std::string deviceId);
