@@ -9,7 +9,9 @@ namespace quintara::runtime {
 
 using Micros = std::int64_t;
 
-constexpr Micros millis(std::int64_t ms) { return ms * 1000; }
+constexpr Micros millis(std::int64_t ms) {
+  return ms * 1000;
+}
 
 class Clock {
  public:

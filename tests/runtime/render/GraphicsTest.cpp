@@ -28,7 +28,9 @@ struct BoundsCase {
   Rect expected;
 };
 
-void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class GraphicsBounds : public testing::TestWithParam<BoundsCase> {};
 

@@ -17,7 +17,9 @@ struct Case {
   std::string plain;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class HtmlMarkupConvert : public testing::TestWithParam<Case> {};
 
