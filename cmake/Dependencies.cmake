@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 find_package(SDL2 REQUIRED)
+# Xlib's error handler, so a window destroyed by another X client ends the client cleanly.
+find_package(X11 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # Cairo's compositing library, used directly for the compositor's allocation-free blits.

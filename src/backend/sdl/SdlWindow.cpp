@@ -96,6 +96,8 @@ bool SdlWindow::create(std::string& error) {
   if (!createRenderer(error)) {
     return false;
   }
+  // After the renderer: an OpenGL renderer makes SDL create the window anew.
+  watch_ = X11WindowWatch::start(window_);
   // The frame buffer's 0xAARRGGBB words go up as they are: the upload is a plain copy.
   texture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING,
                                options_.width, options_.height);
@@ -150,9 +152,15 @@ SdlWindow::~SdlWindow() {
   if (renderer_) {
     SDL_DestroyRenderer(renderer_);
   }
+  if (watch_ && watch_->windowLost()) {
+    // SDL would wait forever for the destroyed window to unmap, in SDL_DestroyWindow and again
+    // when its video quits; the process is ending, so the window's remains go with it.
+    return;
+  }
   if (window_) {
     SDL_DestroyWindow(window_);
   }
+  watch_.reset();  // before SDL closes the display
   if (videoStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
@@ -192,6 +200,9 @@ void SdlWindow::draw() const {
 }
 
 void SdlWindow::present() {
+  if (watch_ && watch_->windowLost()) {
+    return;
+  }
   SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
   draw();
   SDL_RenderPresent(renderer_);
@@ -203,10 +214,10 @@ void SdlWindow::pumpEvents() {
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      if (quitHandler_) {
-        quitHandler_();
-      } else {
-        loop_.quit();
+      requestClose();
+    } else if (event.type == SDL_SYSWMEVENT) {
+      if (watch_) {
+        watch_->notice(event);
       }
     } else if (event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -222,10 +233,25 @@ void SdlWindow::pumpEvents() {
       input_.handle(event);
     }
   }
+  if (watch_ && watch_->windowLost()) {
+    if (!lostClosed_) {
+      lostClosed_ = true;
+      requestClose();
+    }
+    return;
+  }
   if (redraw) {
     // The texture holds the last frame: show it again rather than compositing a new one.
     draw();
     SDL_RenderPresent(renderer_);
+  }
+}
+
+void SdlWindow::requestClose() {
+  if (quitHandler_) {
+    quitHandler_();
+  } else {
+    loop_.quit();
   }
 }
 

@@ -3,10 +3,10 @@
 // streaming texture, and SDL's input turned into the stage's (polled as a loop source at every
 // frame). The stage's full-screen requests fill the desktop (Escape leaves), the frame scaled to
 // fit with its aspect kept and pointers mapped back through the same letterbox. Closing the
-// window quits the loop unless another quit handler is set. Opens http and https addresses of
-// the stage in the desktop's browser. Event thread only; present() costs one texture upload of
-// the frame and a copy to the window (a window that is only uncovered or resized is redrawn
-// from the texture, without a new frame).
+// window (or another X client destroying it) quits the loop unless another quit handler is set.
+// Opens http and https addresses of the stage in the desktop's browser. Event thread only;
+// present() costs one texture upload of the frame and a copy to the window (a window that is only
+// uncovered or resized is redrawn from the texture, without a new frame).
 
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 
 #include "backend/sdl/Letterbox.h"
 #include "backend/sdl/SdlInput.h"
+#include "backend/sdl/X11WindowWatch.h"
 #include "runtime/DisplaySurface.h"
 #include "runtime/FrameBuffer.h"
 #include "runtime/Loop.h"
@@ -65,6 +66,7 @@ class SdlWindow final : public runtime::DisplaySurface {
   bool createRenderer(std::string& error);
   void updateSizes();
   void setFullScreen(bool on);
+  void requestClose();
   // Draws the texture into the window through the letterbox (not yet presented).
   void draw() const;
 
@@ -79,6 +81,8 @@ class SdlWindow final : public runtime::DisplaySurface {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<X11WindowWatch> watch_;
+  bool lostClosed_ = false;  // the close for a window destroyed from outside was requested
   runtime::TaskId source_;
 };
 
