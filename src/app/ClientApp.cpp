@@ -81,18 +81,25 @@ int ClientApp::run() {
     backend::SdlEnvironment::useDummyVideo();
   }
 
+  // Without an audio output (no sound card, no sound server) the window plays silently on the
+  // recorder; the runtime's debug output says so once, when it exists.
+  std::string audioNotice;
   runtime::Runtime runtime(
       options_.runtime,
-      [headless](const runtime::Clock& clock) -> std::shared_ptr<runtime::AudioDevice> {
+      [headless,
+       &audioNotice](const runtime::Clock& clock) -> std::shared_ptr<runtime::AudioDevice> {
         if (!headless) {
           std::string error;
           if (auto device = backend::SdlAudioDevice::open(16, &error)) {
             return device;
           }
-          fail("no audio output (" + error + "), sounds are recorded only");
+          audioNotice = "quintara: no audio output (" + error + "), playing silently";
         }
         return std::make_shared<backend::RecordingAudioDevice>(clock);
       });
+  if (!audioNotice.empty()) {
+    runtime.debug().write(audioNotice);
+  }
   runtime::Loop& loop = runtime.loop();
 
   std::unique_ptr<backend::SdlWindow> window;
