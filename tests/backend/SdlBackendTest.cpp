@@ -287,5 +287,33 @@ TEST(SdlAudioDeviceTest, PlaysOnFreeChannelsAndSteersTheirVolume) {
   EXPECT_DOUBLE_EQ(device->volume(0), 0.75);  // a new play starts at its own volume
 }
 
+TEST(SdlAudioDeviceTest, AnOutputThatCannotOpenSaysWhyAndLeavesAudioUsable) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::string error;
+  EXPECT_EQ(SdlAudioDevice::open(2, &error), nullptr);
+  EXPECT_NE(error.find("no-such-driver"), std::string::npos) << error;
+
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = SdlAudioDevice::open(2, &error);
+  if (!device) {
+    GTEST_SKIP() << "SDL cannot open even its dummy audio output: " << error;
+  }
+  runtime::PcmBuffer pcm;
+  pcm.samples.assign(4410 * 2, 500);
+  ASSERT_TRUE(device->load("click", pcm));
+  EXPECT_TRUE(device->play("click", 1, 1.0).has_value());
+}
+
+TEST(SdlAudioDeviceTest, AlsaWithoutASoundCardAddsNoLinesOfItsOwn) {
+  // Opens where there is a card; elsewhere fails with SDL's one reason. Either way alsa-lib
+  // itself stays quiet.
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::testing::internal::CaptureStderr();
+  std::string error;
+  const auto device = SdlAudioDevice::open(2, &error);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "") << (device ? "opened" : error);
+}
+
 }  // namespace
 }  // namespace quintara::backend

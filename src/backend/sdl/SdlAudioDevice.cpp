@@ -14,6 +14,41 @@ int mixerVolume(double volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
 }
 
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib prints lines of its own on standard error when the machine has no sound card, before
+// SDL gives up on it and says why in one line; while the output opens, those lines are dropped.
+// alsa-lib is the library SDL's ALSA driver loads, so its handler is the one that matters.
+class QuietAlsa {
+ public:
+  QuietAlsa() : library_(SDL_LoadObject("libasound.so.2")) {
+    if (library_) {
+      setHandler_ =
+          reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "snd_lib_error_set_handler"));
+    }
+    if (setHandler_) {
+      setHandler_(dropAlsaMessage);
+    }
+    SDL_ClearError();
+  }
+  ~QuietAlsa() {
+    if (setHandler_) {
+      setHandler_(nullptr);  // alsa-lib's own handler again
+    }
+    if (library_) {
+      SDL_UnloadObject(library_);
+    }
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* library_;
+  SetHandler setHandler_ = nullptr;
+};
+
 }  // namespace
 
 SdlAudioDevice::Sound::~Sound() {
@@ -35,6 +70,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int channels, std::string* 
 }
 
 bool SdlAudioDevice::start(int channels, std::string& error) {
+  const QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio does not start: ") + SDL_GetError();
     return false;
