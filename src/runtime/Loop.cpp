@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace quintara::runtime {
@@ -35,13 +36,14 @@ class CallbackList {
     }
   }
 
-  template <class... Args>
-  void run(Args... args) {
+  // Calls `visit` with each live callback, in the order added.
+  template <class Visit>
+  void each(Visit&& visit) {
     ++depth_;
     const std::size_t count = items_.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (!items_[i].removed) {
-        items_[i].fn(args...);
+        visit(items_[i].fn);
       }
     }
     if (--depth_ == 0) {
@@ -74,6 +76,12 @@ class CallbackList {
   bool hasRemoved_ = false;
 };
 
+struct Source {
+  std::function<void()> poll;
+  Loop::Awaiting awaiting;
+  bool awaits() const { return awaiting.isAwaiting && awaiting.wait && awaiting.giveUp; }
+};
+
 struct Task {
   Micros at;
   std::uint64_t id;  // also the scheduling order
@@ -91,7 +99,7 @@ bool later(const Task& a, const Task& b) {
 struct Loop::Impl {
   std::vector<Task> tasks;  // a heap
   CallbackList<std::function<void(Micros)>> hooks;
-  CallbackList<std::function<void()>> sources;
+  CallbackList<Source> sources;
   std::uint64_t nextId = 1;
   Micros frameOrigin = 0;  // frames are due at frameOrigin + k * interval, k >= 1
   std::uint64_t framesSinceOrigin = 0;
@@ -180,12 +188,12 @@ void Loop::removeFrameHook(TaskId id) {
   impl_->hooks.remove(id.value);
 }
 
-TaskId Loop::addSource(std::function<void()> poll) {
+TaskId Loop::addSource(std::function<void()> poll, Awaiting awaiting) {
   if (!poll) {
     return {};
   }
   const std::uint64_t id = impl_->nextId++;
-  impl_->sources.add(id, std::move(poll));
+  impl_->sources.add(id, Source{std::move(poll), std::move(awaiting)});
   return TaskId{id};
 }
 
@@ -196,8 +204,36 @@ void Loop::removeSource(TaskId id) {
 void Loop::runFrame(Micros at) {
   ++frameCount_;
   ++impl_->framesSinceOrigin;
-  impl_->sources.run();
-  impl_->hooks.run(at);
+  impl_->sources.each([](Source& source) { source.poll(); });
+  impl_->hooks.each([at](std::function<void(Micros)>& hook) { hook(at); });
+}
+
+void Loop::awaitAnswers() {
+  if (networkWait_ == 0) {
+    return;
+  }
+  // The wall clock is read only when something is in flight.
+  std::optional<Micros> deadline;
+  bool spent = false;
+  impl_->sources.each([&](Source& source) {
+    // A source reached after the bound was spent keeps its work for the next frame's wait.
+    if (spent || !source.awaits()) {
+      return;
+    }
+    while (source.awaiting.isAwaiting()) {
+      if (!deadline) {
+        deadline = wall_->now() + networkWait_;
+      }
+      const Micros left = *deadline - wall_->now();
+      if (left <= 0) {
+        source.awaiting.giveUp();
+        spent = true;
+        return;
+      }
+      constexpr Micros LONGEST = millis(std::numeric_limits<int>::max() / 1000);
+      source.awaiting.wait(static_cast<int>((std::min(left, LONGEST) + 999) / 1000));
+    }
+  });
 }
 
 bool Loop::runNextDue(Micros until) {
@@ -217,6 +253,9 @@ bool Loop::runNextDue(Micros until) {
     impl_->tasks.pop_back();
     fn();
   } else {
+    if (clock_.isVirtual()) {
+      awaitAnswers();
+    }
     const Micros at = clock_.isVirtual() ? frameAt : clock_.now();
     runFrame(at);
     if (!clock_.isVirtual() && nextFrameAt() <= at) {
@@ -239,7 +278,7 @@ void Loop::realStep(Micros until) {
   const Micros due = std::min({impl_->nextTaskAt(), nextFrameAt(), until});
   if (due > current) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::min(due - current, POLL_SLICE)));
-    impl_->sources.run();
+    impl_->sources.each([](Source& source) { source.poll(); });
   }
 }
 

@@ -7,6 +7,14 @@
 // stage dispatches enterFrame and moves clips; tweens and tickers step; the app presents).
 // Frames are due at whole multiples of the frame interval after the loop was made (or after the
 // last frame when the rate changes). A frame or a task allocates nothing in the steady state.
+//
+// Network latency on the virtual clock: frames would otherwise run back to back, so an answer
+// that takes a millisecond of real time would arrive many virtual seconds late. Before a due
+// frame, while a source reports an answer in flight (Awaiting), the loop waits for it in real
+// time, at most networkWait() per frame, without moving the clock; the frame then polls and
+// delivers what came, at the frame's time, as a loop without latency would. Work still awaited
+// when the bound is spent is given up (never waited for again). With nothing in flight frames
+// run back to back as before.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +35,24 @@ class Loop {
  public:
   // The longest the real clock sleeps before polling the sources again.
   static constexpr Micros POLL_SLICE = millis(4);
+  // The default of networkWait(): long enough for any loopback or LAN answer, short enough that
+  // a server that never answers does not hang a run.
+  static constexpr Micros NETWORK_WAIT = millis(2000);
+
+  // What a source tells a virtual-clock loop about the answers the program waits on. None of
+  // these may run a callback of the program (those come from the source's poll) or add or
+  // remove sources; each is called on the event thread.
+  struct Awaiting {
+    // Whether an answer the program waits on is in flight: not yet ready for the next poll, and
+    // not given up.
+    std::function<bool()> isAwaiting;
+    // Blocks at most `maxMs` of real time, moving the I/O on (answers are kept for the next
+    // poll), until nothing is awaited any more.
+    std::function<void(int maxMs)> wait;
+    // The loop spent its bound on what is awaited now: it no longer counts for isAwaiting()
+    // (work started afterwards does).
+    std::function<void()> giveUp;
+  };
 
   explicit Loop(Clock& clock, double frameRate = 60);
   ~Loop();
@@ -60,8 +86,19 @@ class Loop {
   TaskId addFrameHook(std::function<void(Micros now)> hook);
   void removeFrameHook(TaskId id);
   // Polled at every frame before the hooks (and between frames while the real clock waits).
-  TaskId addSource(std::function<void()> poll);
+  // With `awaiting` (all three functions set), a virtual-clock loop waits for the source's
+  // answers before each frame (see above).
+  TaskId addSource(std::function<void()> poll, Awaiting awaiting = {});
   void removeSource(TaskId id);
+
+  // The most real time a virtual-clock frame waits for answers in flight (NETWORK_WAIT unless
+  // set); 0 never waits, for tests whose peer answers only between advances, on the loop's
+  // thread. Negative counts as 0.
+  void setNetworkWait(Micros bound) { networkWait_ = bound > 0 ? bound : 0; }
+  Micros networkWait() const { return networkWait_; }
+  // The clock that measures that wait; the steady system clock unless a test sets another
+  // (it must outlive the loop).
+  void setWallClock(const Clock& wall) { wall_ = &wall; }
 
   // Virtual clock: runs every task and frame due up to now + span, in time order, moving the
   // clock to each; a task and a frame due at the same instant: the task first. The clock ends
@@ -78,6 +115,8 @@ class Loop {
  private:
   struct Impl;
   void runFrame(Micros at);
+  // Virtual clock: waits up to networkWait() for the answers the sources await.
+  void awaitAnswers();
   // Runs what is due at or before `until` in time order; false when nothing was due.
   bool runNextDue(Micros until);
   void realStep(Micros until);
@@ -86,6 +125,9 @@ class Loop {
   double frameRate_;
   std::uint64_t frameCount_ = 0;
   bool quitRequested_ = false;
+  Micros networkWait_ = NETWORK_WAIT;
+  RealClock realWall_;
+  const Clock* wall_ = &realWall_;
   std::unique_ptr<Impl> impl_;
 };
 

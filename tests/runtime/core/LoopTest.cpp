@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quintara::runtime {
@@ -111,6 +117,115 @@ TEST_F(LoopFixture, AdvanceUntilStopsAtTheFirstFrameWhereTheConditionHolds) {
 TEST_F(LoopFixture, RunReturnsAtOnceOnAVirtualClock) {
   loop.run();
   EXPECT_EQ(loop.frameCount(), 0u);
+}
+
+// A network source with one request in flight whose answer another thread brings after a
+// real delay; the poll delivers it, recording the virtual time.
+struct DelayedAnswerSource {
+  std::mutex mutex;
+  std::condition_variable arrivedSignal;
+  std::atomic<bool> arrived{false};
+  bool givenUp = false;
+  int giveUps = 0;
+  std::optional<Micros> deliveredAt;
+
+  Loop::Awaiting awaiting() {
+    return {[this] { return !arrived && !givenUp; },
+            [this](int maxMs) {
+              std::unique_lock lock(mutex);
+              arrivedSignal.wait_for(lock, std::chrono::milliseconds(maxMs),
+                                     [this] { return arrived.load(); });
+            },
+            [this] {
+              givenUp = true;
+              ++giveUps;
+            }};
+  }
+  void answer() {
+    {
+      const std::lock_guard lock(mutex);
+      arrived = true;
+    }
+    arrivedSignal.notify_all();
+  }
+};
+
+TEST_F(LoopFixture, AnAnswerInFlightArrivesAtTheNextFrameWithoutTheClockMovingWhileItWaits) {
+  DelayedAnswerSource server;
+  std::vector<Micros> frames;
+  loop.addSource(
+      [&] {
+        if (server.arrived && !server.deliveredAt) {
+          server.deliveredAt = loop.now();
+        }
+      },
+      server.awaiting());
+  loop.addFrameHook([&](Micros now) { frames.push_back(now); });
+  std::thread answering([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    server.answer();
+  });
+  const bool delivered =
+      loop.advanceUntil([&] { return server.deliveredAt.has_value(); }, millis(30000));
+  answering.join();
+  ASSERT_TRUE(delivered);
+  // Delivered by the first frame's poll, at that frame's time, before its hooks.
+  EXPECT_EQ(server.deliveredAt, loop.frameInterval());
+  EXPECT_EQ(frames, (std::vector<Micros>{loop.frameInterval()}));
+  EXPECT_EQ(loop.now(), loop.frameInterval());
+  EXPECT_EQ(server.giveUps, 0);
+}
+
+// A server that never answers, on a wall clock that the source's wait moves by what it was
+// given (so nothing here sleeps).
+struct SilentServerFixture : LoopFixture {
+  SilentServerFixture() {
+    loop.setWallClock(wall);
+    loop.setNetworkWait(millis(50));
+    loop.addSource([] {}, {[this] { return inFlight; },
+                           [this](int maxMs) {
+                             waitedMs += maxMs;
+                             wall.setNow(wall.now() + millis(maxMs));
+                           },
+                           [this] {
+                             inFlight = false;
+                             ++giveUps;
+                           }});
+    loop.addFrameHook([this](Micros) { ++frames; });
+  }
+  VirtualClock wall;
+  bool inFlight = false;
+  int waitedMs = 0;
+  int giveUps = 0;
+  int frames = 0;
+};
+
+TEST_F(SilentServerFixture, AnUnansweredRequestCostsTheBoundOnceAndNothingInFlightCostsNothing) {
+  loop.advance(millis(1000));
+  EXPECT_EQ(waitedMs, 0) << "nothing in flight: frames run back to back";
+  EXPECT_EQ(frames, 60);
+
+  inFlight = true;
+  loop.advance(millis(1000));
+  EXPECT_EQ(waitedMs, 50);
+  EXPECT_EQ(giveUps, 1);
+  EXPECT_EQ(frames, 120) << "the frames run on after the bound";
+  EXPECT_EQ(loop.nowMs(), 2000);
+
+  // A request sent later is waited for again.
+  inFlight = true;
+  loop.advance(loop.frameInterval());
+  EXPECT_EQ(waitedMs, 100);
+  EXPECT_EQ(giveUps, 2);
+}
+
+TEST_F(SilentServerFixture, ANetworkWaitOfZeroNeverWaits) {
+  loop.setNetworkWait(0);
+  inFlight = true;
+  loop.advance(millis(100));
+  EXPECT_EQ(waitedMs, 0);
+  EXPECT_EQ(giveUps, 0);
+  EXPECT_EQ(frames, 6);
 }
 
 TEST(RealClockLoop, RunEndsAfterQuitFromATask) {
