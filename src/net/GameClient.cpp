@@ -1,5 +1,6 @@
 #include "net/GameClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -101,6 +102,27 @@ int GameClient::socketHandle() const {
 
 std::optional<std::int64_t> GameClient::nextDeadline() const {
   return impl_->session.deadline();
+}
+
+bool GameClient::awaitingReply() const {
+  return impl_->session.awaitingReply();
+}
+
+void GameClient::waitForReply(int maxMs) {
+  using std::chrono::steady_clock;
+  const auto end = steady_clock::now() + std::chrono::milliseconds(std::max(maxMs, 0));
+  while (impl_->session.awaitingReply()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(end - steady_clock::now());
+    if (left.count() <= 0)
+      return;
+    if (impl_->transport->runFor(left) == 0 && steady_clock::now() < end)
+      return;  // nothing pending on the socket: no answer can come
+  }
+}
+
+void GameClient::giveUpAwaitedReplies() {
+  impl_->session.giveUpAwaited();
 }
 
 void GameClient::loadSettings(const std::string& path, bool connectWhenLoaded) {

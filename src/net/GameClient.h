@@ -72,6 +72,20 @@ class GameClient {
   // When the handshake bound expires (microseconds of `now`), while connecting.
   std::optional<std::int64_t> nextDeadline() const;
 
+  // --- Answers in flight (for a loop that waits for them, e.g. on a virtual clock) ---
+  // Whether an answer the game waits on is on its way: the handshake while connecting, a login
+  // until its LoginResult, each room join until its RoomJoinResult, each extension request until
+  // an ExtensionResponse of the same command. Pushes answer nothing; answers that arrived but
+  // are not yet delivered by poll() no longer count. Cheap.
+  bool awaitingReply() const;
+  // Blocks up to `maxMs` of real time while awaitingReply() holds, running the socket's ready
+  // I/O; no listener runs (what arrives is delivered by the next poll()). Returns at once when
+  // nothing is awaited, or when the socket has nothing pending.
+  void waitForReply(int maxMs);
+  // What is awaited now no longer counts for awaitingReply() (its answer is still delivered when
+  // it comes); requests sent later count again.
+  void giveUpAwaitedReplies();
+
   // --- Settings (format in Settings.h) ---
   // Loads settings from a file at once; the result comes as SettingsLoaded or SettingsLoadFailed
   // from the next poll(). With connectWhenLoaded, a successful load also starts connect().

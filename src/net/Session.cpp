@@ -43,10 +43,12 @@ void Session::begin(std::int64_t nowMicros) {
   forgetConnection();
   state_ = ConnectionState::Connecting;
   deadline_ = nowMicros + kHandshakeTimeoutMicros;
+  handshakeCounted_ = true;
 }
 
 void Session::forgetConnection() {
   decoder_.reset();
+  outstanding_.clear();
   ownUser_.reset();
   lastJoinedRoom_.reset();
   joinedRooms_.clear();
@@ -94,6 +96,7 @@ void Session::disconnect() {
   if (state_ == ConnectionState::Disconnected)
     return;
   state_ = ConnectionState::Disconnected;
+  outstanding_.clear();
   output_.closeTransport();
 }
 
@@ -109,12 +112,43 @@ void Session::fail(const std::string& reason) {
   if (was == ConnectionState::Disconnected)
     return;
   state_ = ConnectionState::Disconnected;
+  outstanding_.clear();
   output_.closeTransport();
   if (was == ConnectionState::Connected) {
     output_.notify(ConnectionLost{reason});
   } else {
     output_.notify(ConnectionResult{false, reason});
   }
+}
+
+bool Session::awaitingReply() const {
+  if (state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) {
+    return handshakeCounted_;
+  }
+  return std::any_of(outstanding_.begin(), outstanding_.end(),
+                     [](const Outstanding& o) { return o.counted; });
+}
+
+void Session::giveUpAwaited() {
+  handshakeCounted_ = false;
+  for (Outstanding& o : outstanding_) {
+    o.counted = false;
+  }
+}
+
+bool Session::sendRequest(const wire::Frame& frame, Outstanding outstanding) {
+  if (!send(frame))
+    return false;
+  outstanding_.push_back(std::move(outstanding));
+  return true;
+}
+
+void Session::answered(Outstanding::Kind kind, const std::string& command) {
+  const auto it = std::find_if(outstanding_.begin(), outstanding_.end(), [&](const Outstanding& o) {
+    return o.kind == kind && (kind != Outstanding::Kind::Extension || o.command == command);
+  });
+  if (it != outstanding_.end())
+    outstanding_.erase(it);
 }
 
 bool Session::send(const wire::Frame& frame) {
@@ -150,6 +184,7 @@ void Session::onHandshakeResult(const wire::Frame& frame) {
 }
 
 void Session::onLoginResult(const wire::Frame& frame) {
+  answered(Outstanding::Kind::Login);
   const auto& result = frame.login_result();
   if (!result.success()) {
     output_.notify(LoginFailed{result.error_message()});
@@ -166,6 +201,7 @@ void Session::onLoginResult(const wire::Frame& frame) {
 }
 
 void Session::onRoomJoinResult(const wire::Frame& frame) {
+  answered(Outstanding::Kind::JoinRoom);
   const auto& result = frame.room_join_result();
   if (!result.success()) {
     output_.notify(RoomJoinFailed{result.error_message()});
@@ -182,6 +218,7 @@ void Session::onRoomJoinResult(const wire::Frame& frame) {
 }
 
 void Session::onRoomCreateError(const wire::Frame& frame) {
+  answered(Outstanding::Kind::JoinRoom);
   output_.notify(RoomCreationFailed{frame.room_create_error().error_message()});
 }
 
@@ -203,6 +240,7 @@ void Session::onUserVariablesUpdate(const wire::Frame& frame) {
 
 void Session::onExtensionResponse(const wire::Frame& frame) {
   const auto& response = frame.extension_response();
+  answered(Outstanding::Kind::Extension, response.command());
   ExtensionResponse event;
   event.command = response.command();
   std::string error;
@@ -269,7 +307,7 @@ bool Session::login(const std::string& zone, const std::string& userName,
   request->set_user_name(userName);
   request->set_password(password);
   codec::encode(params, request->mutable_params());
-  return send(frame);
+  return sendRequest(frame, {Outstanding::Kind::Login, {}});
 }
 
 bool Session::joinRoom(const std::string& roomName) {
@@ -277,7 +315,7 @@ bool Session::joinRoom(const std::string& roomName) {
     return false;
   wire::Frame frame;
   frame.mutable_join_room_request()->set_room_name(roomName);
-  return send(frame);
+  return sendRequest(frame, {Outstanding::Kind::JoinRoom, {}});
 }
 
 bool Session::leaveRoom(std::int32_t roomId) {
@@ -308,7 +346,7 @@ bool Session::sendExtensionRequest(const std::string& command, const TypedObject
   codec::encode(params, request->mutable_params());
   if (roomId)
     request->set_room_id(*roomId);
-  return send(frame);
+  return sendRequest(frame, {Outstanding::Kind::Extension, command});
 }
 
 const Buddy* Session::findBuddy(std::string_view name) const {

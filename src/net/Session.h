@@ -53,6 +53,15 @@ class Session {
   bool sendExtensionRequest(const std::string& command, const TypedObject& params,
                             std::optional<std::int32_t> roomId);
 
+  // Whether an answer is outstanding that the game waits on: the handshake while connecting, a
+  // login until its LoginResult, each room join until its RoomJoinResult (or RoomCreateError),
+  // each extension request until an ExtensionResponse of its command (the reference server
+  // answers every request). Pushes answer nothing. Work given up no longer counts.
+  bool awaitingReply() const;
+  // What is outstanding now no longer counts for awaitingReply(); its answer is still matched to
+  // it when it comes, and requests sent later count again.
+  void giveUpAwaited();
+
   ConnectionState state() const { return state_; }
   bool isConnected() const { return state_ == ConnectionState::Connected; }
   // The handshake deadline while connecting, in the clock's microseconds.
@@ -78,6 +87,17 @@ class Session {
   void onBuddyListInit(const wire::Frame& frame);
   void onBuddyUpdate(const wire::Frame& frame);
 
+  // A request sent and not yet answered, in the order sent.
+  struct Outstanding {
+    enum class Kind { Login, JoinRoom, Extension } kind;
+    std::string command;  // of an extension request
+    bool counted = true;  // false once given up
+  };
+  // Sends the frame; on success the answer it waits for is outstanding.
+  bool sendRequest(const wire::Frame& frame, Outstanding outstanding);
+  // The oldest outstanding request of that kind (and command) is answered.
+  void answered(Outstanding::Kind kind, const std::string& command = {});
+
   bool send(const wire::Frame& frame);
   // The connection is over: one ConnectionResult failure before the handshake succeeded, one
   // ConnectionLost after; the transport is closed. Does nothing once disconnected.
@@ -88,6 +108,8 @@ class Session {
   std::string clientVersion_;
   ConnectionState state_ = ConnectionState::Disconnected;
   std::int64_t deadline_ = 0;
+  bool handshakeCounted_ = false;
+  std::vector<Outstanding> outstanding_;
   FrameDecoder decoder_;
   std::optional<User> ownUser_;
   std::optional<Room> lastJoinedRoom_;

@@ -37,6 +37,12 @@ class TcpTransport final : public Transport {
     return io_.poll();
   }
 
+  std::size_t runFor(std::chrono::microseconds limit) override {
+    if (io_.stopped())
+      io_.restart();
+    return io_.run_one_for(limit);
+  }
+
   int nativeHandle() const override {
     if (!conn_ || !conn_->socket.is_open())
       return -1;

@@ -1,9 +1,11 @@
 #pragma once
 // Transport layer of the game-server client: one TCP connection carrying bytes, nothing more.
 // The asio implementation lives in Transport.cpp behind this interface, so no asio header
-// reaches the game. Every callback runs from inside poll(), on the caller's thread; poll() never
-// blocks. After close() (or after onError) no callback of that connection comes any more.
+// reaches the game. Every callback runs from inside poll() or runFor(), on the caller's thread;
+// poll() never blocks. After close() (or after onError) no callback of that connection comes any
+// more.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +32,9 @@ class Transport {
   virtual void close() = 0;
   // Runs the ready completion handlers without blocking; returns how many ran.
   virtual std::size_t poll() = 0;
+  // Blocks up to `limit` until a completion handler is ready and runs it; returns how many ran
+  // (0 at the time-out, or at once when no operation is pending).
+  virtual std::size_t runFor(std::chrono::microseconds limit) = 0;
   // The socket's native handle while a connection is open, else -1 (for a loop that waits on
   // readiness between frames).
   virtual int nativeHandle() const = 0;

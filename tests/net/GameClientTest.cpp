@@ -554,6 +554,107 @@ TEST_F(GameClientTest, PeerOnItsOwnThreadWorksToo) {
   peer.stop();
 }
 
+// A loop on a virtual clock waits for what awaitingReply() reports, so it must last from each
+// request to its own answer and no longer.
+TEST_F(GameClientTest, EachRequestIsAwaitedUntilItsOwnAnswer) {
+  peer.answerHandshake(true);
+  ASSERT_TRUE(client->connect("127.0.0.1", peer.port()));
+  EXPECT_TRUE(client->awaitingReply()) << "the handshake";
+  ASSERT_TRUE(pump([&] { return client->isConnected(); }));
+  EXPECT_FALSE(client->awaitingReply());
+
+  struct Case {
+    const char* name;
+    std::function<bool()> request;
+    wire::Frame answer;
+  };
+  const Case cases[] = {
+      {"login", [&] { return client->login("QXZone", "", ""); },
+       frames::loginSuccess(sampleUser())},
+      {"refused login", [&] { return client->login("QXZone", "", ""); },
+       frames::loginFailure("User {0} is already logged in Zone {1}")},
+      {"room join", [&] { return client->joinRoom("QXRoom"); }, frames::roomJoined({1, "QXRoom"})},
+      {"refused room join", [&] { return client->joinRoom("Nowhere"); },
+       frames::roomJoinFailure("Room not found: Nowhere")},
+      {"extension request", [&] { return client->sendExtensionRequest("spin"); },
+       frames::extensionResponse("spin")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = events.size();
+    ASSERT_TRUE(c.request());
+    EXPECT_TRUE(client->awaitingReply());
+    peer.send(c.answer);
+    ASSERT_TRUE(pump([&] { return events.size() > before; }));
+    EXPECT_FALSE(client->awaitingReply());
+  }
+}
+
+TEST_F(GameClientTest, PushesAndAnswersOfOtherCommandsDoNotEndTheWait) {
+  connectAndHandshake();
+  peer.send(frames::extensionResponse("updateSlotsInfo"));
+  ASSERT_TRUE(pump([&] { return count<ExtensionResponse>() == 1; }));
+  EXPECT_FALSE(client->awaitingReply()) << "a push while nothing is asked";
+
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  ASSERT_TRUE(client->sendExtensionRequest("getSlotsInfo"));
+  peer.send(frames::extensionResponse("updateSlotsInfo"));
+  peer.send(frames::userVariablesUpdate(sampleUser(), {"gameInfo"}));
+  peer.send(frames::extensionResponse("getSlotsInfo"));
+  ASSERT_TRUE(pump([&] { return count<ExtensionResponse>() == 3; }));
+  EXPECT_TRUE(client->awaitingReply()) << "the spin is still unanswered";
+
+  peer.send(frames::extensionResponse("spin"));
+  ASSERT_TRUE(pump([&] { return count<ExtensionResponse>() == 4; }));
+  EXPECT_FALSE(client->awaitingReply());
+}
+
+TEST_F(GameClientTest, GivenUpRequestsNoLongerCountAndLaterOnesDo) {
+  connectAndHandshake();
+  ASSERT_TRUE(client->sendExtensionRequest("neverAnswered"));
+  client->giveUpAwaitedReplies();
+  EXPECT_FALSE(client->awaitingReply());
+
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  EXPECT_TRUE(client->awaitingReply());
+  // The late answer is matched to the request given up, not to the spin.
+  peer.send(frames::extensionResponse("neverAnswered"));
+  ASSERT_TRUE(pump([&] { return count<ExtensionResponse>() == 1; }));
+  EXPECT_TRUE(client->awaitingReply());
+  peer.send(frames::extensionResponse("spin"));
+  ASSERT_TRUE(pump([&] { return count<ExtensionResponse>() == 2; }));
+  EXPECT_FALSE(client->awaitingReply());
+
+  // A lost connection answers nothing any more.
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  peer.closeConnection();
+  ASSERT_TRUE(pump([&] { return count<ConnectionLost>() == 1; }));
+  EXPECT_FALSE(client->awaitingReply());
+}
+
+TEST_F(GameClientTest, WaitForReplyReadsTheAnswerAndLeavesItsDeliveryToPoll) {
+  peer.answerHandshake(true);
+  peer.on(wire::Frame::kExtensionRequest, [](ScriptedPeer& p, const wire::Frame& f) {
+    p.send(frames::extensionResponse(f.extension_request().command()));
+  });
+  peer.startThread();
+  ASSERT_TRUE(client->connect("127.0.0.1", peer.port()));
+  client->waitForReply(10000);
+  EXPECT_FALSE(client->awaitingReply());
+  EXPECT_TRUE(events.empty()) << "no listener runs while waiting";
+  EXPECT_EQ(client->poll(), 1u);
+  ASSERT_TRUE(client->isConnected());
+
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  client->waitForReply(10000);
+  EXPECT_FALSE(client->awaitingReply());
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(client->poll(), 1u);
+  ASSERT_EQ(count<ExtensionResponse>(), 1u);
+  EXPECT_EQ(all<ExtensionResponse>()[0].command, "spin");
+  peer.stop();
+}
+
 TEST_F(GameClientTest, HostNameIsResolved) {
   peer.answerHandshake(true);
   ASSERT_TRUE(client->connect("localhost", peer.port()));
