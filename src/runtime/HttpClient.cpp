@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -30,6 +32,7 @@ struct HttpClient::Impl {
     HttpCallback callback;
     std::size_t maxBodyBytes = 0;
     bool tooLarge = false;
+    bool awaited = true;     // false once the loop gave up waiting for it
     std::string startError;  // set when the transfer could not even be started
     char errorBuffer[CURL_ERROR_SIZE] = {};
   };
@@ -47,6 +50,8 @@ struct HttpClient::Impl {
   TaskId source;
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, std::unique_ptr<Request>> requests;
+  // Finished while the loop waited; their callbacks run at the next poll.
+  std::vector<Finished> ready;
   std::vector<Finished>* delivering = nullptr;  // the batch whose callbacks run right now
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -155,6 +160,38 @@ struct HttpClient::Impl {
     }
   }
 
+  // A transfer is on its way that nobody gave up on (one that could not start is ready at once).
+  bool awaiting() const {
+    return std::any_of(requests.begin(), requests.end(), [](const auto& entry) {
+      return entry.second->awaited && entry.second->startError.empty();
+    });
+  }
+
+  // Moves the transfers on, keeping the finished ones for the next poll, until nothing is
+  // awaited or `maxMs` passed.
+  void waitForAnswer(int maxMs) {
+    using std::chrono::steady_clock;
+    const auto end = steady_clock::now() + std::chrono::milliseconds(std::max(maxMs, 0));
+    while (multi) {
+      collect(ready);
+      if (!awaiting()) {
+        return;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now()).count();
+      if (left <= 0) {
+        return;
+      }
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(left), nullptr);
+    }
+  }
+
+  void giveUp() {
+    for (auto& [id, request] : requests) {
+      request->awaited = false;
+    }
+  }
+
   void removeAll() {
     for (auto& [id, request] : requests) {
       if (request->startError.empty()) {
@@ -169,7 +206,11 @@ HttpClient::HttpClient(Loop& loop, HttpOptions options)
     : impl_(std::make_unique<Impl>(loop, std::move(options))) {
   initCurlOnce();
   impl_->multi = curl_multi_init();
-  impl_->source = loop.addSource([this] { poll(); });
+  Impl& impl = *impl_;
+  impl_->source =
+      loop.addSource([this] { poll(); }, {[&impl] { return impl.awaiting(); },
+                                          [&impl](int maxMs) { impl.waitForAnswer(maxMs); },
+                                          [&impl] { impl.giveUp(); }});
 }
 
 HttpClient::~HttpClient() {
@@ -198,6 +239,7 @@ void HttpClient::cancel(RequestId id) {
     impl_->requests.erase(it);
     return;
   }
+  std::erase_if(impl_->ready, [id](const Impl::Finished& f) { return f.id == id; });
   if (impl_->delivering) {
     for (auto& finished : *impl_->delivering) {
       if (finished.id == id) {
@@ -208,18 +250,21 @@ void HttpClient::cancel(RequestId id) {
 }
 
 std::size_t HttpClient::pending() const {
-  return impl_->requests.size();
+  return impl_->requests.size() + impl_->ready.size();
 }
 
 void HttpClient::poll() {
-  if (impl_->requests.empty() || !impl_->multi) {
+  if ((impl_->requests.empty() && impl_->ready.empty()) || !impl_->multi) {
     return;
   }
-  std::vector<Impl::Finished> batch;
-  impl_->collect(batch);
-  if (batch.empty()) {
+  if (!impl_->requests.empty()) {
+    impl_->collect(impl_->ready);
+  }
+  if (impl_->ready.empty()) {
     return;
   }
+  std::vector<Impl::Finished> batch = std::move(impl_->ready);
+  impl_->ready.clear();
   const std::weak_ptr<bool> alive = impl_->alive;
   Impl* const impl = impl_.get();
   std::vector<Impl::Finished>* const outer = impl->delivering;
@@ -240,7 +285,7 @@ void HttpClient::poll() {
 }
 
 void HttpClient::wait(int maxMs) {
-  if (impl_->requests.empty() || !impl_->multi) {
+  if (impl_->requests.empty() || !impl_->ready.empty() || !impl_->multi) {
     return;
   }
   for (const auto& [id, request] : impl_->requests) {

@@ -3,6 +3,8 @@
 // (a Loop source), and each answer comes back as one callback from that poll, never from inside
 // get()/postForm(). Only http and https addresses are followed (redirects included). A poll
 // with nothing in flight costs a branch; with transfers it costs one non-blocking curl step.
+// Every transfer in flight is an answer the program waits on: a virtual-clock loop waits for it
+// before its next frame (Loop::Awaiting), at most the loop's network wait per transfer.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +43,8 @@ struct HttpOptions {
 
 class HttpClient {
  public:
-  // Registers its poll as a source of `loop`, which must outlive the client.
+  // Registers its poll as a source of `loop` (with what it awaits), which must outlive the
+  // client.
   explicit HttpClient(Loop& loop, HttpOptions options = {});
   // Abandons every transfer; no callback runs afterwards.
   ~HttpClient();
@@ -53,6 +56,7 @@ class HttpClient {
   RequestId postForm(const std::string& url, const FormFields& fields, HttpCallback callback);
   // The callback of a cancelled request never runs; unknown or finished ids are ignored.
   void cancel(RequestId id);
+  // Requests whose callback has not run yet.
   std::size_t pending() const;
 
   // Moves the transfers on and runs the callbacks of those that finished. The loop calls it at

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -245,6 +247,24 @@ TEST_F(HttpClientTest, AnswersArriveOnlyFromTheLoopsPoll) {
   EXPECT_EQ(callsOutsideLoop, 0);
   EXPECT_EQ(callbackThread, std::this_thread::get_id());
   EXPECT_EQ(server_.hits(), 1);
+}
+
+// The virtual clock's loop waits for transfers in flight before a frame, so a loopback answer
+// arrives at the first frame however many frames its real time would have let pass.
+TEST_F(HttpClientTest, OnTheVirtualClockAnAnswerArrivesAtTheFirstFrame) {
+  HttpClient client(loop_);
+  std::vector<std::pair<std::string, Micros>> answers;
+  for (const char* path : {"/hello", "/missing"}) {
+    client.get(server_.url(path), [&, path](const HttpResponse& r) {
+      answers.emplace_back(path + r.body, loop_.now());
+    });
+  }
+  ASSERT_TRUE(loop_.advanceUntil([&] { return answers.size() == 2; }, millis(30000)));
+  EXPECT_EQ(loop_.now(), loop_.frameInterval());
+  for (const auto& [answer, at] : answers) {
+    EXPECT_EQ(at, loop_.frameInterval()) << answer;
+  }
+  EXPECT_EQ(client.pending(), 0u);
 }
 
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
