@@ -1,5 +1,5 @@
 // The built `quintara` played through its port as an outside test would: headless, on virtual
-// time, until `quit`.
+// time, until `quit`; and signed in against the built reference server.
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,51 @@ TEST_F(ClientProcess, PlaysTheGameThroughThePortAndQuitsWithZero) {
   EXPECT_EQ(client.wait(), 0) << client.errorOutput();
   EXPECT_EQ(client.errorOutput(), "");
 }
+
+#ifdef QUINTARA_SERVER
+
+// Virtual time runs frames back to back, far faster than real time; the server's answers must
+// still come at the frames after their requests, or a 30 s wait passes before they arrive.
+TEST_F(ClientProcess, AGuestReachesTheLobbyAtTheSameVirtualTimeEveryRun) {
+  ChildProcess server(QUINTARA_SERVER, {"--port", "0", "--http-port", "0", "--data-dir",
+                                        (dataDir_ / "server").string(), "--seed", "1"});
+  ASSERT_TRUE(server.started());
+  const auto ready = server.readLine();
+  std::smatch address;
+  ASSERT_TRUE(ready && std::regex_search(*ready, address, std::regex(R"(game=(\S+))")))
+      << (ready ? *ready : server.errorOutput());
+
+  std::optional<long long> firstSpan;
+  for (int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    // A new guest each run: its own installation, so its own device id.
+    const auto data = dataDir_ / ("client-" + std::to_string(run));
+    std::filesystem::create_directories(data);
+    ChildProcess client(QUINTARA_CLIENT,
+                        {"--headless", "--virtual-time", "--automation", "0", "--server",
+                         address[1], "--data-dir", data.string(), "--seed", std::to_string(run)});
+    const auto port = announcedPort(client);
+    ASSERT_TRUE(port) << client.errorOutput();
+    RpcClient rpc(*port);
+    const auto guest = rpc.result(
+        "waitFor", {{"name", "loginGuestButton"}, {"state", "visible"}, {"maxMs", 20000}});
+    ASSERT_TRUE(guest.contains("node")) << guest;
+    const auto tappedAt = rpc.result("now")["now"].get<long long>();
+    rpc.result("tap", {{"path", guest["node"]["path"]}});
+    const auto lobby =
+        rpc.call("waitFor", {{"name", "zLobbyScreen"}, {"state", "visible"}, {"maxMs", 30000}});
+    ASSERT_TRUE(lobby.contains("result")) << lobby << server.errorOutput();
+    const long long span = lobby["result"]["now"].get<long long>() - tappedAt;
+    if (!firstSpan) {
+      firstSpan = span;
+    }
+    EXPECT_EQ(span, *firstSpan) << "the answers came at other frames than in the first run";
+    rpc.result("quit");
+    EXPECT_EQ(client.wait(), 0) << client.errorOutput();
+  }
+}
+
+#endif
 
 TEST_F(ClientProcess, RealTimeAdvanceWaitsWhileTheLoopRuns) {
   ChildProcess client(QUINTARA_CLIENT,

@@ -33,6 +33,9 @@ GameHarness::GameHarness(int screenWidth, int screenHeight) : dataDir_(makeTempD
   options.dataDir = dataDir_;
   options.seed = 1;
   runtime_ = std::make_unique<runtime::Runtime>(options);
+  // The scripted peer answers only when a test polls it, between advances: a loop waiting for
+  // its answers would only spend its bound on every request.
+  runtime_->loop().setNetworkWait(0);
   ViewBehaviours::registerAll(runtime_->symbols());
   art::registerArt(runtime_->symbols());
 }

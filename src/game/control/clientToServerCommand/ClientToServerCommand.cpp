@@ -78,12 +78,28 @@ void ClientToServerCommand::ensurePollSource() {
   }
   runtime::Runtime& runtime = runtime::Runtime::current();
   auto source = std::make_shared<PollSource>(PollSource{runtime.loop(), {}});
-  source->id = runtime.loop().addSource([this] {
-    // Held for the poll: a listener may connect again, which replaces client_.
-    if (const std::shared_ptr<net::GameClient> client = client_) {
-      client->poll();
+  // On the virtual clock the loop waits for the current client's answers before a frame, so
+  // that one coming within the loop's network wait arrives at the frame after its request.
+  runtime::Loop::Awaiting awaiting;
+  awaiting.isAwaiting = [this] { return client_ && client_->awaitingReply(); };
+  awaiting.wait = [this](int maxMs) {
+    if (client_) {
+      client_->waitForReply(maxMs);
     }
-  });
+  };
+  awaiting.giveUp = [this] {
+    if (client_) {
+      client_->giveUpAwaitedReplies();
+    }
+  };
+  source->id = runtime.loop().addSource(
+      [this] {
+        // Held for the poll: a listener may connect again, which replaces client_.
+        if (const std::shared_ptr<net::GameClient> client = client_) {
+          client->poll();
+        }
+      },
+      std::move(awaiting));
   pollSource_.reset(std::move(source), runtime.stage().lifeToken());
 }
 

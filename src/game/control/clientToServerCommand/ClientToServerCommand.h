@@ -6,7 +6,8 @@
 // the hub; failures reach the player as alerts of the window layer.
 //
 // Event thread only. The current client is polled by a source of the runtime's loop (added on
-// the first connect), so every notification arrives from a loop frame. Handlers of the slot and
+// the first connect), so every notification arrives from a loop frame; on the virtual clock the
+// loop waits for the client's answers in flight before each frame. Handlers of the slot and
 // social answers plug into the dispatch table with setAnswerHandler().
 
 #include <cstdint>
