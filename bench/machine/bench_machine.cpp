@@ -6,7 +6,7 @@
 //    back to idle; the budget is 5 ms of wall time per cycle;
 //  - a display frame of the whole machine screen at 1280 x 720 during a spin (header, machine,
 //    bottom bar, background, effect and window layers; update and composite), with the heap
-//    allocations per frame counted by the global operator new replaced in this binary; the
+//    allocations per frame counted by the allocation counter linked into this binary; the
 //    budget is a median under 2 ms and nothing allocated in the steady spin.
 
 #include <benchmark/benchmark.h>
@@ -41,41 +41,9 @@
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
 #include "runtime/Runtime.h"
+#include "support/AllocationCounter.h"
 #include "support/ScriptedPeer.h"
 #include "support/WireFrames.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replaced pair allocates with malloc and frees with free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -412,8 +380,8 @@ int main(int argc, char** argv) {
     constexpr int kFrames = 1200;
     std::vector<double> times;
     times.reserve(kFrames);
-    allocations = 0;
-    counting = true;
+    long allocations = 0;
+    auto counting = std::make_unique<quintara::test::AllocationCounter>();
     for (int i = 0; i < kFrames; ++i) {
       const auto start = std::chrono::steady_clock::now();
       machine.frame();
@@ -422,8 +390,9 @@ int main(int argc, char** argv) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
     }
-    counting = false;
-    const double perFrame = static_cast<double>(allocations.load()) / kFrames;
+    allocations = counting->count();
+    counting.reset();
+    const double perFrame = static_cast<double>(allocations) / kFrames;
     const double m = median(times);
     const bool fast = m < kFrameBudgetMs;
     const bool still = perFrame == 0;

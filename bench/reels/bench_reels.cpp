@@ -3,8 +3,8 @@
 // (virtual clock, fixed-step ticker, stage frame, compositor into the 1280 x 720 frame). One
 // frame is the loop's work for one display frame (clips, tickers stepping the reels) plus a
 // composite of the whole stage. Then the figures against the budgets: the median frame under
-// 2 ms and no heap allocation per frame in the steady spin, counted by the global operator new
-// replaced in this binary.
+// 2 ms and no heap allocation per frame in the steady spin, counted by the allocation counter
+// linked into this binary.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -28,39 +28,7 @@
 #include "runtime/Clip.h"
 #include "runtime/Graphics.h"
 #include "runtime/Runtime.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replaced pair allocates with malloc and frees with free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -202,8 +170,8 @@ Figures measure(double frameRate, int frames) {
   SpinningMachine machine(frameRate);
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(frames));
-  allocations = 0;
-  counting = true;
+  long allocations = 0;
+  auto counting = std::make_unique<quintara::test::AllocationCounter>();
   for (int i = 0; i < frames; ++i) {
     const auto start = std::chrono::steady_clock::now();
     machine.frame();
@@ -211,8 +179,9 @@ Figures measure(double frameRate, int frames) {
         std::chrono::steady_clock::now() - start;
     times.push_back(spent.count());
   }
-  counting = false;
-  const double allocated = static_cast<double>(allocations.load()) / frames;
+  allocations = counting->count();
+  counting.reset();
+  const double allocated = static_cast<double>(allocations) / frames;
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times[times.size() * 95 / 100], allocated,
           machine.stats().nodesDrawn, machine.speed()};

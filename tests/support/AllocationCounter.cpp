@@ -1,4 +1,4 @@
-#include "tests/game/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -21,14 +21,23 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
-namespace quintara::game::testing {
+namespace quintara::test {
 
 AllocationCounter::AllocationCounter() {
   allocations.store(0, std::memory_order_relaxed);
@@ -43,4 +52,4 @@ long AllocationCounter::count() const {
   return allocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace quintara::game::testing
+}  // namespace quintara::test

@@ -1,9 +1,10 @@
 #pragma once
-// Counts heap allocations made through operator new while a counter is alive, for the game tests
-// that keep a per-frame path allocation-free. game_tests replaces the global operator new once
-// (AllocationCounter.cpp); counting costs one relaxed atomic add per allocation.
+// Counts heap allocations made through operator new while a counter is alive, for the tests and
+// benchmarks that keep a per-frame path allocation-free. Linking quintara_allocation_counter
+// replaces the global operator new of that binary (AllocationCounter.cpp); counting costs one
+// relaxed atomic add per allocation.
 
-namespace quintara::game::testing {
+namespace quintara::test {
 
 class AllocationCounter {
  public:
@@ -16,4 +17,4 @@ class AllocationCounter {
   long count() const;
 };
 
-}  // namespace quintara::game::testing
+}  // namespace quintara::test

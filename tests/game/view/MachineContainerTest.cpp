@@ -17,7 +17,7 @@
 #include "game/view/slotMachine/slotShell/SlotShell.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
-#include "tests/game/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace quintara::game {
@@ -434,7 +434,7 @@ TEST_F(MachineContainerTest, SteadySpinAllocatesNothing) {
   advance(100);
   long allocations = 0;
   {
-    testing::AllocationCounter counter;
+    test::AllocationCounter counter;
     machine->startRun();
     advance(1000);
     machine->showResult();

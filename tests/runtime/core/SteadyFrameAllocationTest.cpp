@@ -2,39 +2,12 @@
 // listeners, a fixed-step ticker, a repeating timer and a running tween, frame after frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "runtime/Clip.h"
 #include "runtime/Ticker.h"
 #include "runtime/Timer.h"
 #include "runtime/Tween.h"
+#include "support/AllocationCounter.h"
 #include "tests/support/StageHarness.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replaced pair allocates with malloc and frees with free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace quintara::runtime {
 namespace {
@@ -72,10 +45,13 @@ TEST(SteadyFrame, AllocatesNothing) {
   tweener.to(counter, {{TweenProperty::Alpha, 0}}, 60, Ease::BackOut);
 
   h.advanceMs(500);  // warm-up: lists reach their size
-  counting = true;
-  h.advanceMs(2000);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  long allocations = 0;
+  {
+    test::AllocationCounter counting;
+    h.advanceMs(2000);
+    allocations = counting.count();
+  }
+  EXPECT_EQ(allocations, 0);
   EXPECT_GT(frames, 120);
   EXPECT_GT(steps, 70);
   EXPECT_GT(samples, 90);

@@ -10,8 +10,8 @@
 #include "game/mini/MiniSoundManager.h"
 #include "game/mini/mob/ScorePopup.h"
 #include "runtime/TextField.h"
+#include "support/AllocationCounter.h"
 #include "tests/game/mini/mob/MobGameFixture.h"
-#include "tests/game/support/AllocationCounter.h"
 
 namespace quintara::game {
 namespace {
@@ -324,7 +324,7 @@ TEST_F(MobGameplayScreenTest, AFrameOfPlayAllocatesNothing) {
   const std::vector<std::shared_ptr<MobUI>> before = screen.board();
   long allocations = 0;
   {
-    testing::AllocationCounter counter;
+    test::AllocationCounter counter;
     f.harness.frames(kFps - 2);
     allocations = counter.count();
   }
