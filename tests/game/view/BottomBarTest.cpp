@@ -315,6 +315,38 @@ TEST_F(BottomBarTest, FreeSpinsLeftOverOpenTheirWindowAndATapStartsFreeSpinMode)
   EXPECT_EQ(WindowLayer::getInstance()->numChildren(), 0u);
 }
 
+// ----- the hub while off the stage
+
+// A bar off the stage (a machine screen left for the lobby) hears nothing from the hub: no
+// texts change, no counter, no window of free spins; back on the stage it listens again.
+TEST_F(BottomBarTest, HearsTheHubOnlyWhileOnTheStage) {
+  BarPlatform::setMachine({10, 20}, 10, linesUpTo(5), 1e6);
+  hub.setGetSlotsInfoSuccess(true);
+  ASSERT_EQ(text("totalBetTxt"), "50");
+  const std::string counter = text("countSpinIcon/countSpin");
+  bar->removeFromParent();
+
+  BarPlatform::setMachine({10, 20}, 20, linesUpTo(20), 1e6);
+  hub.userSlots->freeSpins = 4;
+  hub.setGetSlotsInfoSuccess(true);
+  hub.setHaveFreeSpin(true);
+  hub.setCurrentBet(20);
+  hub.setCountSpinRound(3);
+  hub.setCountSpinLose(2);
+  EXPECT_EQ(text("bet/betText"), "10");
+  EXPECT_EQ(text("lines/linesText"), "5");
+  EXPECT_EQ(text("totalBetTxt"), "50");
+  EXPECT_EQ(text("countSpinIcon/countSpin"), counter);
+  EXPECT_EQ(WindowLayer::getInstance()->numChildren(), 0u);
+
+  platform.harness.stage().addChildAt(bar, 0);
+  hub.setGetSlotsInfoSuccess(true);
+  EXPECT_EQ(text("bet/betText"), "20");
+  EXPECT_EQ(text("totalBetTxt"), "400");
+  hub.setCountSpinRound(3);
+  EXPECT_EQ(text("countSpinIcon/countSpin"), "3");
+}
+
 // ----- the last win
 
 struct LastWinCase {

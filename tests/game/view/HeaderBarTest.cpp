@@ -49,6 +49,17 @@ TEST_F(HeaderBarTest, ShowsOnlyThisMachinesJackpotWithSeparatorsAndZeroAsZero) {
   EXPECT_EQ(text("jackpotTxt"), "0");
 }
 
+TEST_F(HeaderBarTest, HearsTheMachineInformationOnlyWhileOnTheStage) {
+  build(1);
+  slotsInfo(1, 5000);
+  bar->removeFromParent();
+  slotsInfo(1, 7000);
+  EXPECT_EQ(text("jackpotTxt"), "5,000");
+  platform.harness.stage().addChildAt(bar, 0);
+  slotsInfo(1, 9000);
+  EXPECT_EQ(text("jackpotTxt"), "9,000");
+}
+
 TEST_F(HeaderBarTest, JackpotIconShowsTheTier) {
   for (const auto& [slotsId, label] :
        {std::pair{1, "commoner"}, std::pair{2, "noble"}, std::pair{3, "royal"}}) {
