@@ -333,6 +333,23 @@ TEST_F(GiftBoardTest, AListThatRunsOutEndsTheGameWithWhatItWon) {
   EXPECT_EQ(winChips, std::vector<std::int64_t>{40 + 80});
 }
 
+TEST_F(GiftBoardTest, AListThatEndsAtALuckGiftStillClosesThePopupAndEndsTheGame) {
+  start(10, {4, 2});
+  pickAndOpen(0);
+  pick(1);
+  ASSERT_TRUE(waitForLuckPopup());
+  harness.tap(*screen->luckPopup()->special(3));
+  EXPECT_TRUE(screen->luckPopup()->moneyEffects().empty()) << "no result to reveal";
+  harness.advanceMs(2001);
+  EXPECT_FALSE(screen->luckPopupShown());
+  EXPECT_TRUE(screen->gameOverDelayRunning());
+  EXPECT_EQ(screen->moneyEffects().size(), 1u) << "only the chip's amount";
+  harness.advanceMs(2500);
+  EXPECT_EQ(winChips, std::vector<std::int64_t>{40});
+  harness.tap(*screen->totalWonPopup());
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GiftBoardTest, DisposingStopsAnEndThatIsUnderWay) {
   start(10, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4});
   for (int tile = 0; tile < 10; ++tile) {
