@@ -113,9 +113,25 @@ int ClientApp::run() {
       fail("cannot open a window (" + error + "), running headless");
     }
   }
+  // On the virtual clock, frames run back to back inside advance and waitFor: presenting each
+  // would pace the run by the window (5 s of play took 0.8 s instead of milliseconds), so there
+  // the window is shown at most at the display's rate in real time, and between requests.
+  runtime::RealClock wall;
+  runtime::Micros nextPresent = 0;
+  runtime::TaskId paceHook;
   if (window) {
     window->setQuitHandler([&loop] { loop.quit(); });
-    runtime.attachDisplay(window.get(), runtime::PresentMode::EveryFrame);
+    if (runtime.virtualTime()) {
+      runtime.attachDisplay(window.get(), runtime::PresentMode::OnDemand);
+      paceHook = loop.addFrameHook([&](runtime::Micros) {
+        if (const runtime::Micros now = wall.now(); now >= nextPresent) {
+          runtime.presentIfDirty();
+          nextPresent = now + loop.frameInterval();
+        }
+      });
+    } else {
+      runtime.attachDisplay(window.get(), runtime::PresentMode::EveryFrame);
+    }
   } else {
     offscreen = std::make_unique<backend::HeadlessSurface>(options_.runtime.screenWidth,
                                                            options_.runtime.screenHeight);
@@ -207,6 +223,7 @@ int ClientApp::run() {
     loop.removeSource(serverSource);
   }
   loop.removeSource(signalSource);
+  loop.removeFrameHook(paceHook);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   runtime.attachDisplay(nullptr, runtime::PresentMode::OnDemand);
