@@ -92,7 +92,9 @@ std::optional<SoundChannel> SoundSystem::start(std::string_view id, int plays, d
     return std::nullopt;
   }
   volume = clampVolume(volume);
-  const std::optional<int> channel = device_->play(*sound, std::max(plays, 1), volume);
+  // The count goes on as given (devices play a count below 1 once), so the start log shows
+  // what the game asked for.
+  const std::optional<int> channel = device_->play(*sound, plays, volume);
   if (!channel || *channel < 0) {
     return std::nullopt;
   }

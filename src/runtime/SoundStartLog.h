@@ -17,7 +17,7 @@ struct SoundStartRecord {
   std::size_t index = 0;  // from 0, in the order started
   std::string id;
   double volume = 0;      // as started
-  int loops = 1;          // the play count the device got
+  int loops = 1;          // the play count as the game gave it
   std::int64_t atMs = 0;  // the clock's time of the start
 };
 

@@ -143,6 +143,11 @@ TEST_F(RuntimeTest, LogsEverySoundStartAtItsTime) {
   EXPECT_EQ(starts[0].loops, 2);
   EXPECT_EQ(starts[0].volume, 0.25);
   EXPECT_EQ(starts[0].atMs, 120);
+
+  // A count below 1 plays once but is logged as the game gave it.
+  ASSERT_TRUE(runtime.sound().start("spinSound", 0, 1.0));
+  ASSERT_EQ(runtime.soundStarts().starts().size(), 2u);
+  EXPECT_EQ(runtime.soundStarts().starts()[1].loops, 0);
 }
 
 TEST_F(RuntimeTest, StoresLiveInTheDataDirectory) {
