@@ -102,6 +102,7 @@ TEST_F(PlayingScreenTest, ASpinGoesFromTheButtonToIdleAndCountsUpTheServersBalan
   advance(kSpinMs - 16);
   EXPECT_FALSE(spinEnabled()) << "the reels are still stopping";
   EXPECT_EQ(lastWin(), "0");
+  EXPECT_EQ(balance(), "100,000") << "the server's new balance waits for the reels to stop";
   advance(16);
   EXPECT_TRUE(spinEnabled()) << "idle right after spinFinish";
   advance(1000);
