@@ -6,8 +6,9 @@ namespace quintara::server {
 
 namespace {
 
+// Any number of digits: the minor is compared with nothing, so it needs no numeric range.
 bool digits(std::string_view text) {
-  return !text.empty() && text.size() <= 9 &&
+  return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

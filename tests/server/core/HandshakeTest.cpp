@@ -16,6 +16,7 @@ TEST(Handshake, AcceptsMajorOneOnly) {
       {"quintara/1", "desktop 0.1", true},
       {"quintara/1.0", "", true},
       {"quintara/1.27", "x", true},
+      {"quintara/1.12345678901234567890", "x", true},
       {"quintara/2", "x", false},
       {"quintara/10", "x", false},
       {"quintara/01", "x", false},
