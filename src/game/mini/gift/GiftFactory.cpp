@@ -1,7 +1,6 @@
 #include "game/mini/gift/GiftFactory.h"
 
-#include <stdexcept>
-
+#include "game/mini/ArtSymbol.h"
 #include "game/mini/gift/Gift.h"
 #include "game/mini/gift/GiftTile.h"
 #include "game/mini/gift/GiftUI.h"
@@ -9,66 +8,24 @@
 #include "game/mini/gift/MoneyEffect.h"
 #include "game/mini/gift/TotalWonPopup.h"
 #include "game/mini/renderer/ClipRenderer.h"
-#include "runtime/Runtime.h"
 
 namespace quintara::game {
 
-namespace {
-
-GiftFactory* instance = nullptr;
-
-std::unique_ptr<GiftFactory>& owned() {
-  static std::unique_ptr<GiftFactory> factory;
-  return factory;
-}
-
-template <class T>
-std::shared_ptr<T> make(std::string_view symbol, std::string_view kind) {
-  auto node = runtime::Runtime::current().symbols().createAs<T>(symbol);
-  if (!node) {
-    throw std::logic_error("the art has no " + std::string(kind) + " symbol '" +
-                           std::string(symbol) + "' (are the bonus game behaviours registered?)");
-  }
-  return node;
-}
-
-}  // namespace
-
-GiftFactory& GiftFactory::getInstance() {
-  if (instance == nullptr) {
-    owned() = std::make_unique<GiftFactory>();
-  }
-  return *instance;
-}
-
-GiftFactory::GiftFactory() {
-  if (instance != nullptr) {
-    throw std::logic_error("GiftFactory singleton exception");
-  }
-  instance = this;
-}
-
-GiftFactory::~GiftFactory() {
-  if (instance == this) {
-    instance = nullptr;
-  }
-}
-
 // Every theme gets the Commoner set, the only one drawn.
 std::shared_ptr<GiftTile> GiftFactory::createGiftTile() {
-  return make<GiftTile>(TILE_SYMBOL, "GiftTile");
+  return makeArtSymbol<GiftTile>(TILE_SYMBOL, "GiftTile");
 }
 
 std::shared_ptr<MoneyEffect> GiftFactory::createMoneyEffect() {
-  return make<MoneyEffect>(MONEY_EFFECT_SYMBOL, "MoneyEffect");
+  return makeArtSymbol<MoneyEffect>(MONEY_EFFECT_SYMBOL, "MoneyEffect");
 }
 
 std::shared_ptr<LuckPopup> GiftFactory::createLuckPopup() {
-  return make<LuckPopup>(LUCK_POPUP_SYMBOL, "LuckPopup");
+  return makeArtSymbol<LuckPopup>(LUCK_POPUP_SYMBOL, "LuckPopup");
 }
 
 std::shared_ptr<TotalWonPopup> GiftFactory::createTotalWonPopup() {
-  return make<TotalWonPopup>(TOTAL_WON_POPUP_SYMBOL, "TotalWonPopup");
+  return makeArtSymbol<TotalWonPopup>(TOTAL_WON_POPUP_SYMBOL, "TotalWonPopup");
 }
 
 std::string_view GiftFactory::pictureSymbol(int type) {
@@ -86,8 +43,9 @@ std::string_view GiftFactory::pictureSymbol(int type) {
 
 std::shared_ptr<GiftUI> GiftFactory::createGift(int type) {
   const std::string_view symbol = pictureSymbol(type);
-  runtime::Clip::Ptr picture =
-      symbol.empty() ? runtime::Clip::create() : make<runtime::Clip>(symbol, "gift picture");
+  runtime::Clip::Ptr picture = symbol.empty()
+                                   ? runtime::Clip::create()
+                                   : makeArtSymbol<runtime::Clip>(symbol, "gift picture");
   runtime::Runtime::current().debug().write(
       "[GiftGame] Create Gift of type:" + std::to_string(type) +
       ", Renderer target:" + (symbol.empty() ? std::string("empty") : std::string(symbol)));

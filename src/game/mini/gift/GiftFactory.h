@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include "game/mini/SingleInstance.h"
 
 namespace quintara::runtime {
 class Clip;
@@ -22,7 +23,7 @@ class LuckPopup;
 class MoneyEffect;
 class TotalWonPopup;
 
-class GiftFactory {
+class GiftFactory : public SingleInstance<GiftFactory> {
  public:
   static constexpr std::string_view TILE_SYMBOL = "CommonerGiftTile";
   static constexpr std::string_view MONEY_EFFECT_SYMBOL = "CommonerGiftMoneyEffect";
@@ -32,12 +33,8 @@ class GiftFactory {
   static constexpr std::string_view KEY_SYMBOL = "CommonerGiftKeyRendererDesign";
   static constexpr std::string_view LUCK_SYMBOL = "CommonerGiftLuckRendererDesign";
 
-  static GiftFactory& getInstance();
   // Throws std::logic_error("GiftFactory singleton exception") while an instance exists.
-  GiftFactory();
-  ~GiftFactory();
-  GiftFactory(const GiftFactory&) = delete;
-  GiftFactory& operator=(const GiftFactory&) = delete;
+  GiftFactory() : SingleInstance("GiftFactory singleton exception") {}
 
   int theme() const { return theme_; }
   void setTheme(int theme) { theme_ = theme; }

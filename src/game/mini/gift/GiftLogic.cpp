@@ -1,41 +1,8 @@
 #include "game/mini/gift/GiftLogic.h"
 
-#include <stdexcept>
-
 #include "game/mini/gift/Gift.h"
 
 namespace quintara::game {
-
-namespace {
-
-GiftLogic* instance = nullptr;
-
-std::unique_ptr<GiftLogic>& owned() {
-  static std::unique_ptr<GiftLogic> logic;
-  return logic;
-}
-
-}  // namespace
-
-GiftLogic& GiftLogic::getInstance() {
-  if (instance == nullptr) {
-    owned() = std::make_unique<GiftLogic>();
-  }
-  return *instance;
-}
-
-GiftLogic::GiftLogic() {
-  if (instance != nullptr) {
-    throw std::logic_error("GiftLogic singleton exception");
-  }
-  instance = this;
-}
-
-GiftLogic::~GiftLogic() {
-  if (instance == this) {
-    instance = nullptr;
-  }
-}
 
 void GiftLogic::reset() {
   pickedGifts_.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/mini/GiftGameEvent.h"
+#include "game/mini/SingleInstance.h"
 
 namespace quintara::game {
 
@@ -24,16 +25,12 @@ struct PickResult {
   int picks = 0;
 };
 
-class GiftLogic {
+class GiftLogic : public SingleInstance<GiftLogic> {
  public:
   static constexpr int PICKS = 10;
 
-  static GiftLogic& getInstance();
   // Throws std::logic_error("GiftLogic singleton exception") while an instance exists.
-  GiftLogic();
-  ~GiftLogic();
-  GiftLogic(const GiftLogic&) = delete;
-  GiftLogic& operator=(const GiftLogic&) = delete;
+  GiftLogic() : SingleInstance("GiftLogic singleton exception") {}
 
   // No list, multiplier 1, total 0, bet 0, picks 10.
   void reset();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/mini/SingleInstance.h"
 #include "runtime/Geometry.h"
 
 namespace quintara::game {
@@ -16,7 +17,7 @@ namespace quintara::game {
 class MobUI;
 class ScorePopup;
 
-class MobFactory {
+class MobFactory : public SingleInstance<MobFactory> {
  public:
   static constexpr std::string_view MOB_SYMBOL = "CommonerMobRendererDesign";
   static constexpr std::string_view SPECIAL_MOB_SYMBOL = "CommonerSpecialMobRendererDesign";
@@ -24,12 +25,8 @@ class MobFactory {
   // A mob's hit area in its picture's own units.
   static constexpr runtime::Rect HIT_RECT{-63, -88, 130, 110};
 
-  static MobFactory& getInstance();
   // Throws std::logic_error("MobFactory singleton exception") while an instance exists.
-  MobFactory();
-  ~MobFactory();
-  MobFactory(const MobFactory&) = delete;
-  MobFactory& operator=(const MobFactory&) = delete;
+  MobFactory() : SingleInstance("MobFactory singleton exception") {}
 
   int theme() const { return theme_; }
   void setTheme(int theme) { theme_ = theme; }
