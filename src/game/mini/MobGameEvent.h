@@ -1,34 +1,18 @@
 #pragma once
 // The mob smash game's finish event: sent on the game's root (MobGame) when the game's clock
-// ends, with data["winChips"] the amount the game reports (without the multiplier). It does not
-// bubble; the creator listens on the root. Event thread only.
+// ends, with data["winChips"] the amount the game reports (without the multiplier).
 
-#include <cstdint>
-#include <map>
-#include <string>
 #include <string_view>
 
-#include "runtime/Event.h"
+#include "game/mini/BonusGameEvent.h"
 
 namespace quintara::game {
 
-class MobGameEvent : public runtime::Event {
+class MobGameEvent : public BonusGameEvent {
  public:
-  using Data = std::map<std::string, std::int64_t, std::less<>>;
-
   static constexpr std::string_view FINISH_MOB_GAME = "finishMobGame";
-  static constexpr std::string_view WIN_CHIPS = "winChips";
 
-  explicit MobGameEvent(std::string type, bool bubbles = false, bool cancelable = false)
-      : runtime::Event(std::move(type), bubbles), cancelable_(cancelable) {}
-
-  bool cancelable() const { return cancelable_; }
-
-  // Empty until the sender fills it.
-  Data data;
-
- private:
-  bool cancelable_;
+  using BonusGameEvent::BonusGameEvent;
 };
 
 }  // namespace quintara::game
