@@ -6,12 +6,18 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quintara::testing {
+
+// A loopback port that was free a moment ago: bound, read and let go (the kernel hands out
+// ephemeral ports in turn, so it is not handed out again at once). For a child that must be told
+// its port, or a port nobody listens on.
+std::uint16_t freeLoopbackPort();
 
 class ChildProcess {
  public:

@@ -1,8 +1,6 @@
 // The built `quintara` played through its port as an outside test would: headless, on virtual
 // time, until `quit`; and signed in against the built reference server.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,20 +15,6 @@
 
 namespace quintara::testing {
 namespace {
-
-// A port that was free a moment ago (the kernel hands out ephemeral ports in turn, so it is not
-// handed out again at once).
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::optional<std::uint16_t> announcedPort(ChildProcess& client) {
   const auto line = client.readLine();
@@ -57,7 +41,7 @@ class ClientProcess : public ::testing::Test {
 
 TEST_F(ClientProcess, PlaysTheGameThroughThePortAndQuitsWithZero) {
   std::ofstream(dataDir_ / "settingInfo.json") << R"({"isMusicOn": true})";
-  const std::uint16_t port = freePort();
+  const std::uint16_t port = freeLoopbackPort();
   ChildProcess client(QUINTARA_CLIENT,
                       {"--headless", "--virtual-time", "--automation", std::to_string(port),
                        "--data-dir", dataDir_.string(), "--seed", "1"});

@@ -2,8 +2,6 @@
 // "QXRoom", spin, and see their chips move through their own "gameInfo" updates exactly as the
 // answers say; without a server every bot fails and the tool says so.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,18 +73,10 @@ TEST_F(LoadTool, GuestBotsSpinAndSeeTheirChipsMoveAsTheAnswersSay) {
 }
 
 TEST_F(LoadTool, WithoutAServerEveryBotFailsAndTheToolExitsOne) {
-  // A port nobody listens on: bound, then let go.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
+  const std::uint16_t unused = freeLoopbackPort();  // nobody listens on it
 
-  ChildProcess load(QUINTARA_LOAD, {"--port", std::to_string(ntohs(address.sin_port)), "--bots",
-                                    "2", "--warmup", "0", "--seconds", "0.1"});
+  ChildProcess load(QUINTARA_LOAD, {"--port", std::to_string(unused), "--bots", "2", "--warmup",
+                                    "0", "--seconds", "0.1"});
   EXPECT_EQ(load.wait(), 1);
   const auto summary = summaryOf(load.remainingOutput());
   ASSERT_TRUE(summary) << load.remainingOutput();
