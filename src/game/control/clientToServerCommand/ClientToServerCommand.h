@@ -92,6 +92,21 @@ class ClientToServerCommand {
   }
   // "winChips" goes as a 64-bit integer.
   void finishBonusGame(const std::string& gameId, double winChips);
+  // ----- social, profile and store; each request is bound to the room joined last. Their
+  // answers fill the hub's friendFeeds, playerProfile, storeData and friendList (the last rebuilt
+  // from the buddy list at BuddyListInit, after a successful follow or unfollow, and on every
+  // BuddyUpdate).
+  void getFriendFeeds();
+  void removeMessage(int messageId);
+  void sendGift(const std::string& friendId);
+  void acceptGift(int messageId);
+  void addFriend(const std::string& friendId);
+  void removeFriend(const std::string& friendId);
+  void getPlayerProfile(const std::string& playerId);
+  // Writes the avatar and name into the hub's myInfo first (no updateMyInfo), then sends.
+  void updateUserProfile(const std::string& avatar, const std::string& displayName);
+  void getStoreData();
+  void refreshProfile();
   // Unsubscribes the connection's handlers, then disconnects; nothing unless connected.
   void disconnect();
 
