@@ -209,10 +209,8 @@ Node::Ptr FriendFeedRowArt::make(runtime::SymbolLibrary& library) {
   root->addChild(avatar);
 
   auto description = text("description", 15, Palette::kCream, kDescriptionY, true);
-  description->setHtmlText("<b>Name</b> played the first time.");
   root->addChild(description);
   auto time = text("time", 12, 0xC9A9A0, kDescriptionY + description->height() + 5, false);
-  time->setText("1 minute ago");
   root->addChild(time);
 
   root->addChild(slotIcon());
