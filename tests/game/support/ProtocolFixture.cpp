@@ -2,6 +2,7 @@
 
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
 #include "game/utils/AndroidUtilsController.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/Codec.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
@@ -12,6 +13,8 @@ namespace frames = test::frames;
 
 ProtocolFixture::ProtocolFixture() {
   harness.showWindowLayer();
+  // The window layer outlives each test: an alert an earlier test left open would count here.
+  WindowLayer::getInstance()->closeAllWindow();
   hub.serverConfig = ServerConfigData{"127.0.0.1", peer.port(), "QXZone", false, 8080};
   peer.answerHandshake();
   for (const std::string_view event :
