@@ -81,6 +81,49 @@ std::vector<std::string> ProtocolFixture::requestCommands() const {
   return names;
 }
 
+std::size_t ProtocolFixture::requestCount(const std::string& command) const {
+  const auto names = requestCommands();
+  return static_cast<std::size_t>(std::count(names.begin(), names.end(), command));
+}
+
+void ProtocolFixture::deliver(const wire::Frame& frame) {
+  const std::size_t pings = countOf("pingToServerComplete");
+  net::TypedObject marker;
+  marker.putBool("success", true);
+  peer.send(frame);
+  peer.send(frames::extensionResponse("pingServer", marker));
+  pump([&] { return countOf("pingToServerComplete") > pings; });
+}
+
+void ProtocolFixture::deliver(const std::string& command, const net::TypedObject& answer) {
+  deliver(frames::extensionResponse(command, answer));
+}
+
+wire::Frame ProtocolFixture::lastRequestFrame(const std::string& command) {
+  const std::size_t markers = requestCount("marker");
+  this->command.sendExtensionRequest("marker");
+  pump([&] { return requestCount("marker") > markers; });
+  wire::Frame found;
+  for (const auto& frame : peer.receivedOf(wire::Frame::kExtensionRequest)) {
+    if (frame.extension_request().command() == command) {
+      found = frame;
+    }
+  }
+  return found;
+}
+
+net::TypedObject ProtocolFixture::lastRequest(const std::string& command) {
+  return frames::paramsOf(lastRequestFrame(command));
+}
+
+std::vector<std::string> ProtocolFixture::keysOf(const net::TypedObject& object) {
+  std::vector<std::string> keys;
+  for (const auto& entry : object.entries()) {
+    keys.push_back(entry.first);
+  }
+  return keys;
+}
+
 void ProtocolFixture::registerDeviceUtility(std::string deviceId) {
   runtime::Loop& loop = harness.loop();
   harness.runtime().extensions().registerExtension(
