@@ -7,6 +7,7 @@
 #include "art/machine/MachineArt.h"
 #include "art/machine/MachineContainerArt.h"
 #include "art/mob/MobArt.h"
+#include "art/social/ScrollBarArt.h"
 #include "art/social/SocialArt.h"
 
 namespace quintara::art {
@@ -19,6 +20,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerBarsArt(library);
   registerMobArt(library);
   registerGiftArt(library);
+  registerScrollBarArt(library);
   registerSocialArt(library);
 }
 
