@@ -85,6 +85,8 @@ Node::Ptr FriendRowArt::make(runtime::SymbolLibrary& library) {
   money->setMouseEnabled(false);
   money->setBoxSize(300, 26);
   money->setPosition(kTextX + 28, 38);
+  // A friend without chips keeps this.
+  money->setText("0");
   root->addChild(money);
 
   root->addChild(status("onlineStatus", "Online", 0x45E07A, 0xB8F5CB));

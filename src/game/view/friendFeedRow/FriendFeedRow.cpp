@@ -228,11 +228,9 @@ void FriendFeedRow::showSymbolIcon(const json& details) {
 }
 
 void FriendFeedRow::showGiftOffer(const json& details) {
-  if (canSend(details)) {
-    sendGiftButton_->setVisible(true);
-  } else {
-    showSent(GIFT_OFFER_SENT_X);
-  }
+  // Placed even while hidden: a gift sent later shows the mark where the button was.
+  sentStatus_->setX(GIFT_OFFER_SENT_X);
+  (canSend(details) ? sendGiftButton_ : sentStatus_)->setVisible(true);
 }
 
 void FriendFeedRow::showFollow(const json&) {
@@ -240,17 +238,9 @@ void FriendFeedRow::showFollow(const json&) {
 }
 
 void FriendFeedRow::showGiftReceived(const json& details) {
-  if (canSend(details)) {
-    sendBackButton_->setVisible(true);
-  } else {
-    showSent(GIFT_RECEIVED_SENT_X);
-  }
+  sentStatus_->setX(GIFT_RECEIVED_SENT_X);
+  (canSend(details) ? sendBackButton_ : sentStatus_)->setVisible(true);
   acceptButton_->setVisible(true);
-}
-
-void FriendFeedRow::showSent(double x) {
-  sentStatus_->setX(x);
-  sentStatus_->setVisible(true);
 }
 
 void FriendFeedRow::swap(const runtime::Node::Ptr& control, const runtime::Node::Ptr& mark) {

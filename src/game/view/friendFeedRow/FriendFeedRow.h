@@ -65,7 +65,6 @@ class FriendFeedRow : public BaseView {
   void showGiftOffer(const nlohmann::json& details);
   void showFollow(const nlohmann::json& details);
   void showGiftReceived(const nlohmann::json& details);
-  void showSent(double x);
   // Hides a control and shows a mark in its place.
   static void swap(const runtime::Node::Ptr& control, const runtime::Node::Ptr& mark);
 

@@ -95,7 +95,10 @@ void FriendsWindow::drawFeeds() {
   feedScroll_->removeAll(false);
   feedRows_.clear();
   const std::shared_ptr<FeedList>& feeds = mainData.friendFeeds();
-  description_->setText(!feeds || feeds->empty() ? NO_FEED : "");
+  // A feed that arrives while the friends tab shows must not write over that tab's line.
+  if (friendListButton_->visible()) {
+    description_->setText(!feeds || feeds->empty() ? NO_FEED : "");
+  }
   if (feeds) {
     for (const std::shared_ptr<FeedEntry>& entry : *feeds) {
       auto row = std::make_shared<FriendFeedRow>();
