@@ -262,6 +262,16 @@ TEST_F(FriendFeedRowTest, AcceptingAfterSendingBackShowsBothMarks) {
   EXPECT_DOUBLE_EQ(part(*row, "sentStatus").x(), 548);
 }
 
+TEST_F(FriendFeedRowTest, AGiftAlreadySentBackStillHasItsAcceptButtonWhichShowsTheDoneMark) {
+  const auto row = show(feed(31, "SG", R"({"canSend":false})"));
+  ASSERT_EQ(shownExtras(*row), (std::set<std::string>{"sentStatus", "acceptButton"}));
+  tap(part(*row, "acceptButton"));
+  EXPECT_EQ(shownExtras(*row), (std::set<std::string>{"sentStatus", "doneStatus"}));
+  EXPECT_EQ(sent("acceptGift"), 1u);
+  EXPECT_EQ(lastRequest("acceptGift").getInt("id"), 31);
+  EXPECT_EQ(sent("sendGift"), 0u);
+}
+
 TEST_F(FriendFeedRowTest, TheDeleteButtonAsksTheOwnerAndSendsNothingItself) {
   const auto row = show(feed(5, "FP"));
   ::quintara::testing::EventRecorder events;
