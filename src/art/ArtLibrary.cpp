@@ -7,6 +7,7 @@
 #include "art/machine/MachineArt.h"
 #include "art/machine/MachineContainerArt.h"
 #include "art/mob/MobArt.h"
+#include "art/social/ProfileWindowsArt.h"
 
 namespace quintara::art {
 
@@ -18,6 +19,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerBarsArt(library);
   registerMobArt(library);
   registerGiftArt(library);
+  ProfileWindowsArt::registerSymbols(library);
 }
 
 }  // namespace quintara::art
