@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "net/TypedObject.h"
 
@@ -30,6 +31,9 @@ class CommandContext {
   virtual std::mt19937_64& random() = 0;
   // Milliseconds since the Unix epoch, from the server's clock (tests may inject one).
   virtual std::int64_t nowMs() const = 0;
+  // The players signed in on this server now, in no particular order; none where the work does
+  // not come from the game server's thread.
+  virtual std::vector<std::int64_t> signedInPlayers() const { return {}; }
 
   // Marks a user variable ("userInfo" or "gameInfo") of a user as changed. After the handler
   // returns, the core sends that user's UserVariablesUpdate (before the answer, when the user is

@@ -408,6 +408,7 @@ void GameServer::onExtension(Connection& c, const wire::ExtensionRequest& reques
   }
 
   RequestContext context(*c.userId(), db_, config_, random_, clock_.nowMs());
+  context.setSignedInPlayers([this] { return signedInPlayers(); });
   std::optional<net::TypedObject> answer;
   try {
     Transaction transaction(db_);
@@ -422,6 +423,7 @@ void GameServer::onExtension(Connection& c, const wire::ExtensionRequest& reques
 
 void GameServer::runAs(std::int64_t userId, const std::function<void(CommandContext&)>& work) {
   RequestContext context(userId, db_, config_, random_, clock_.nowMs());
+  context.setSignedInPlayers([this] { return signedInPlayers(); });
   {
     Transaction transaction(db_);
     work(context);
@@ -544,6 +546,15 @@ void GameServer::pushToRoom(const std::string& command, const net::TypedObject& 
       connection->sendEncoded(*bytes);
     }
   }
+}
+
+std::vector<std::int64_t> GameServer::signedInPlayers() const {
+  std::vector<std::int64_t> players;
+  players.reserve(sessions_.size());
+  for (const auto& [player, connection] : sessions_) {
+    players.push_back(player);
+  }
+  return players;
 }
 
 Connection* GameServer::connectionOf(std::int64_t userId) const {

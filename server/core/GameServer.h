@@ -79,6 +79,7 @@ class GameServer final : private Connection::Listener {
 
   std::size_t connectionCount() const { return connections_.size(); }
   bool isOnline(std::int64_t userId) const { return sessions_.contains(userId); }
+  std::vector<std::int64_t> signedInPlayers() const;
 
  private:
   void onFrame(Connection& connection, const wire::Frame& frame) override;

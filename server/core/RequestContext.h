@@ -3,6 +3,7 @@
 // the handler may use, and what it marked for the server to send once its transaction commits.
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ class RequestContext final : public CommandContext {
   const ServerConfig& config() const override { return config_; }
   std::mt19937_64& random() override { return random_; }
   std::int64_t nowMs() const override { return nowMs_; }
+  std::vector<std::int64_t> signedInPlayers() const override {
+    return signedIn_ ? signedIn_() : std::vector<std::int64_t>{};
+  }
+  void setSignedInPlayers(std::function<std::vector<std::int64_t>()> list) {
+    signedIn_ = std::move(list);
+  }
 
   // Throws std::invalid_argument for a name other than "userInfo" and "gameInfo".
   void userVariableChanged(std::int64_t userId, std::string_view variable) override;
@@ -52,6 +59,7 @@ class RequestContext final : public CommandContext {
   const ServerConfig& config_;
   std::mt19937_64& random_;
   std::int64_t nowMs_;
+  std::function<std::vector<std::int64_t>()> signedIn_;
   std::vector<VariableChanges> variables_;
   std::vector<BuddyChange> buddies_;
   std::vector<std::pair<std::string, net::TypedObject>> pushes_;

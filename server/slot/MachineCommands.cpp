@@ -47,7 +47,7 @@ std::optional<net::TypedObject> MachineCommands::startGame(CommandContext& conte
   Transaction transaction(db);
   settleAbandoned(context);
   if (SlotStore(db).markPlayed(context.userId(), *tier, context.nowMs())) {
-    Feed(db, context.nowMs()).firstPlay(context.userId(), tier->slotsId);
+    Feed(db, context.nowMs()).firstPlay(context.userId(), tier->slotsId, context.signedInPlayers());
   }
   AccountStore(db).setCurrentSlots(context.userId(), tier->slotsId);
   transaction.commit();

@@ -1,5 +1,7 @@
 #include "server/social/Feed.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -21,8 +23,19 @@ void Feed::fiveInARow(std::int64_t playerId, int slotsId, int icon) {
                        nlohmann::json{{"slotsId", slotsId}, {"icon", icon}}.dump());
 }
 
-void Feed::firstPlay(std::int64_t playerId, int slotsId) {
-  toPlayerAndFollowers(playerId, feed::kFirstPlay, nlohmann::json{{"slotsId", slotsId}}.dump());
+void Feed::firstPlay(std::int64_t playerId, int slotsId,
+                     const std::vector<std::int64_t>& signedIn) {
+  std::vector<std::int64_t> audience;
+  for (const std::int64_t other : signedIn) {
+    if (audience.size() == kNewcomerAudience) {
+      break;
+    }
+    if (other != playerId) {
+      audience.push_back(other);
+    }
+  }
+  toPlayerAndFollowers(playerId, feed::kFirstPlay, nlohmann::json{{"slotsId", slotsId}}.dump(),
+                       audience);
 }
 
 void Feed::outOfMoney(std::int64_t playerId) {
@@ -55,12 +68,18 @@ std::int64_t Feed::add(std::int64_t ownerId, std::int64_t refUserId, std::string
 }
 
 void Feed::toPlayerAndFollowers(std::int64_t playerId, std::string_view code,
-                                std::string_view dataJson) {
+                                std::string_view dataJson,
+                                const std::vector<std::int64_t>& others) {
   std::vector<std::int64_t> owners{playerId};
   {
     auto q = db_.query("SELECT follower_id FROM follows WHERE followee_id = ?1", playerId);
     while (q.next()) {
       owners.push_back(q.int64(0));
+    }
+  }
+  for (const std::int64_t other : others) {
+    if (std::find(owners.begin(), owners.end(), other) == owners.end()) {
+      owners.push_back(other);
     }
   }
   for (const std::int64_t owner : owners) {

@@ -3,8 +3,10 @@
 // the entries commit or roll back with the handler's transaction; each call costs a few prepared
 // statements (one insert per recipient).
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace quintara::server {
 
@@ -29,7 +31,11 @@ class Feed {
   // A player's own events: in the player's feed and in the feed of everyone who follows them.
   void jackpotWon(std::int64_t playerId, int slotsId, std::int64_t jackpot);
   void fiveInARow(std::int64_t playerId, int slotsId, int icon);
-  void firstPlay(std::int64_t playerId, int slotsId);
+  // A first play is also announced to up to kNewcomerAudience of `signedIn` (the players
+  // signed in now), so that a newcomer can be found and followed by players who do not know them.
+  static constexpr std::size_t kNewcomerAudience = 50;
+  void firstPlay(std::int64_t playerId, int slotsId,
+                 const std::vector<std::int64_t>& signedIn = {});
   // The player cannot afford a spin any more: in the followers' feeds only (they can send a
   // gift), at most once per UTC day per player.
   void outOfMoney(std::int64_t playerId);
@@ -40,8 +46,9 @@ class Feed {
                    std::string_view dataJson);
 
  private:
-  void toPlayerAndFollowers(std::int64_t playerId, std::string_view code,
-                            std::string_view dataJson);
+  // `playerId`, their followers and `others`, each once.
+  void toPlayerAndFollowers(std::int64_t playerId, std::string_view code, std::string_view dataJson,
+                            const std::vector<std::int64_t>& others = {});
 
   Database& db_;
   std::int64_t nowMs_;

@@ -8,6 +8,7 @@
 #include "art/machine/MachineContainerArt.h"
 #include "art/mob/MobArt.h"
 #include "art/social/ProfileWindowsArt.h"
+#include "art/social/ScrollBarArt.h"
 
 namespace quintara::art {
 
@@ -19,6 +20,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerBarsArt(library);
   registerMobArt(library);
   registerGiftArt(library);
+  registerScrollBarArt(library);
   ProfileWindowsArt::registerSymbols(library);
 }
 

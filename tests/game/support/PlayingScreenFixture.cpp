@@ -155,11 +155,6 @@ void PlayingScreenFixture::queueBonusStart(const net::TypedObject& answer) {
   bonusStarts_.push_back(answer);
 }
 
-std::size_t PlayingScreenFixture::requestCount(const std::string& name) const {
-  const auto names = requestCommands();
-  return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
-}
-
 std::vector<net::TypedObject> PlayingScreenFixture::requestsOf(const std::string& name) const {
   std::vector<net::TypedObject> found;
   for (const auto& frame : peer.receivedOf(wire::Frame::kExtensionRequest)) {

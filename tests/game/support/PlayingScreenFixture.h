@@ -52,7 +52,6 @@ class PlayingScreenFixture : public ProtocolFixture {
   // The balance the server reports with the answer to the next finished bonus game.
   std::optional<std::int64_t> chipsAfterBonus;
 
-  std::size_t requestCount(const std::string& command) const;
   std::vector<net::TypedObject> requestsOf(const std::string& command) const;
 
   // The first window of that kind open in the window layer (or, with `parent`, there).

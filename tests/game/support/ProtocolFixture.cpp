@@ -2,6 +2,7 @@
 
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
 #include "game/utils/AndroidUtilsController.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/Codec.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
@@ -12,6 +13,8 @@ namespace frames = test::frames;
 
 ProtocolFixture::ProtocolFixture() {
   harness.showWindowLayer();
+  // The window layer outlives each test: an alert an earlier test left open would count here.
+  WindowLayer::getInstance()->closeAllWindow();
   hub.serverConfig = ServerConfigData{"127.0.0.1", peer.port(), "QXZone", false, 8080};
   peer.answerHandshake();
   for (const std::string_view event :
@@ -76,6 +79,49 @@ std::vector<std::string> ProtocolFixture::requestCommands() const {
     names.push_back(frame.extension_request().command());
   }
   return names;
+}
+
+std::size_t ProtocolFixture::requestCount(const std::string& command) const {
+  const auto names = requestCommands();
+  return static_cast<std::size_t>(std::count(names.begin(), names.end(), command));
+}
+
+void ProtocolFixture::deliver(const wire::Frame& frame) {
+  const std::size_t pings = countOf("pingToServerComplete");
+  net::TypedObject marker;
+  marker.putBool("success", true);
+  peer.send(frame);
+  peer.send(frames::extensionResponse("pingServer", marker));
+  pump([&] { return countOf("pingToServerComplete") > pings; });
+}
+
+void ProtocolFixture::deliver(const std::string& command, const net::TypedObject& answer) {
+  deliver(frames::extensionResponse(command, answer));
+}
+
+wire::Frame ProtocolFixture::lastRequestFrame(const std::string& command) {
+  const std::size_t markers = requestCount("marker");
+  this->command.sendExtensionRequest("marker");
+  pump([&] { return requestCount("marker") > markers; });
+  wire::Frame found;
+  for (const auto& frame : peer.receivedOf(wire::Frame::kExtensionRequest)) {
+    if (frame.extension_request().command() == command) {
+      found = frame;
+    }
+  }
+  return found;
+}
+
+net::TypedObject ProtocolFixture::lastRequest(const std::string& command) {
+  return frames::paramsOf(lastRequestFrame(command));
+}
+
+std::vector<std::string> ProtocolFixture::keysOf(const net::TypedObject& object) {
+  std::vector<std::string> keys;
+  for (const auto& entry : object.entries()) {
+    keys.push_back(entry.first);
+  }
+  return keys;
 }
 
 void ProtocolFixture::registerDeviceUtility(std::string deviceId) {

@@ -48,6 +48,17 @@ class ProtocolFixture : public ::testing::Test {
   std::size_t countOf(const std::string& hubEvent) const;
   // Extension requests the peer received, with the command names in order.
   std::vector<std::string> requestCommands() const;
+  std::size_t requestCount(const std::string& command) const;
+  // Sends the frame, then a ping answer as a marker: once the marker is handled, so is the frame
+  // (one connection keeps the order).
+  void deliver(const wire::Frame& frame);
+  // The answer or push `command` with `answer`, delivered as above.
+  void deliver(const std::string& command, const net::TypedObject& answer);
+  // The last extension request of that command (a frame without one when none came), once
+  // everything sent before a marker request reached the peer.
+  wire::Frame lastRequestFrame(const std::string& command);
+  net::TypedObject lastRequest(const std::string& command);
+  static std::vector<std::string> keysOf(const net::TypedObject& object);
   void registerDeviceUtility(std::string deviceId);
   void registerSocialNetwork();
 

@@ -55,21 +55,23 @@ struct ClientToServerCommand::PollSource {
 };
 
 ClientToServerCommand::ClientToServerCommand(MainData& hub) : hub_(hub) {
-  answers_[key(DataField::PING_TO_SERVER)] = [this](const net::TypedObject&) {
-    hub_.setPingToServerComplete(true);
-  };
-  for (const std::string_view command :
-       {SlotMachineField::START_GAME, SlotMachineField::STOP_GAME, SlotMachineField::CHANGE_PROFILE,
-        DataField::DELETE_MESSAGE}) {
-    answers_[key(command)] = [this](const net::TypedObject& params) { plainAnswer(params); };
-  }
+  addAnswerHandlers({{DataField::PING_TO_SERVER,
+                      [this](const net::TypedObject&) { hub_.setPingToServerComplete(true); }}});
   addSlotAnswerHandlers();
+  addSocialAnswerHandlers();
 }
 
 ClientToServerCommand::~ClientToServerCommand() = default;
 
 void ClientToServerCommand::setAnswerHandler(std::string command, AnswerHandler handler) {
   answers_[std::move(command)] = std::move(handler);
+}
+
+void ClientToServerCommand::addAnswerHandlers(
+    std::initializer_list<std::pair<std::string_view, AnswerHandler>> handlers) {
+  for (const auto& [command, handler] : handlers) {
+    answers_[key(command)] = handler;
+  }
 }
 
 void ClientToServerCommand::ensurePollSource() {
@@ -145,9 +147,11 @@ void ClientToServerCommand::subscribe(net::GameClient& client) {
   ids.push_back(client.on<net::ExtensionResponse>(
       [this](const net::ExtensionResponse& response) { onAnswer(response); }));
   // Not among the handlers a disconnection removes; nothing comes after one anyway.
-  client.on<net::BuddyListInitialized>([this](const net::BuddyListInitialized& init) {
-    if (buddyListHandler_) {
-      buddyListHandler_(init.buddies);
+  client.on<net::BuddyListInitialized>(
+      [this](const net::BuddyListInitialized& init) { updateFriendList(init.buddies); });
+  client.on<net::BuddyUpdated>([this](const net::BuddyUpdated&) {
+    if (client_) {
+      updateFriendList(client_->buddies());
     }
   });
 }
@@ -196,10 +200,7 @@ void ClientToServerCommand::onAnswer(const net::ExtensionResponse& response) {
 }
 
 void ClientToServerCommand::plainAnswer(const net::TypedObject& params) const {
-  if (params.getBool(DataField::SUCCESS) == false) {
-    const std::string* message = params.getString(DataField::ERROR_MESSAGE);
-    alert(message ? *message : std::string());
-  }
+  alertIfRefused(params);
 }
 
 void ClientToServerCommand::updateMyInfo(const net::User& user) {
@@ -378,22 +379,15 @@ void ClientToServerCommand::finishBonusGame(const std::string& gameId, double wi
 // ----- slot answers
 
 void ClientToServerCommand::addSlotAnswerHandlers() {
-  using Handler = void (ClientToServerCommand::*)(const net::TypedObject&);
-  for (const auto& [command, handler] :
-       {std::pair<std::string_view, Handler>{SlotMachineField::GET_SLOTS_INFO,
-                                             &ClientToServerCommand::onSlotsInfo},
-        std::pair<std::string_view, Handler>{SlotMachineField::UPDATE_SLOTS_INFO,
-                                             &ClientToServerCommand::onSlotsInfoPush},
-        std::pair<std::string_view, Handler>{SlotMachineField::SPIN,
-                                             &ClientToServerCommand::onSpin},
-        std::pair<std::string_view, Handler>{SlotMachineField::START_BONUS_GAME,
-                                             &ClientToServerCommand::onStartBonusGame},
-        std::pair<std::string_view, Handler>{SlotMachineField::FINISH_BONUS_GAME,
-                                             &ClientToServerCommand::onFinishBonusGame}}) {
-    answers_[key(command)] = [this, run = handler](const net::TypedObject& params) {
-      (this->*run)(params);
-    };
-  }
+  addAnswerHandlers({
+      {SlotMachineField::GET_SLOTS_INFO, run(&ClientToServerCommand::onSlotsInfo)},
+      {SlotMachineField::UPDATE_SLOTS_INFO, run(&ClientToServerCommand::onSlotsInfoPush)},
+      {SlotMachineField::START_GAME, run(&ClientToServerCommand::plainAnswer)},
+      {SlotMachineField::STOP_GAME, run(&ClientToServerCommand::plainAnswer)},
+      {SlotMachineField::SPIN, run(&ClientToServerCommand::onSpin)},
+      {SlotMachineField::START_BONUS_GAME, run(&ClientToServerCommand::onStartBonusGame)},
+      {SlotMachineField::FINISH_BONUS_GAME, run(&ClientToServerCommand::onFinishBonusGame)},
+  });
 }
 
 namespace {

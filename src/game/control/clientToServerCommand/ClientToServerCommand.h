@@ -7,16 +7,25 @@
 //
 // Event thread only. The current client is polled by a source of the runtime's loop (added on
 // the first connect), so every notification arrives from a loop frame; on the virtual clock the
-// loop waits for the client's answers in flight before each frame. Handlers of the slot and
-// social answers plug into the dispatch table with setAnswerHandler().
+// loop waits for the client's answers in flight before each frame. Each answer kind has one
+// entry in the dispatch table: the connection's own here, the slot game's and the social ones
+// (ClientToServerCommandSocial.cpp) in their tables; "acceptGift" and "refreshProfile" have none.
+//
+// The friend list is built from the client's buddy list at BuddyListInit, after each successful
+// "addFriend" or "removeFriend" answer (the buddy list as it stands then) and on every
+// BuddyUpdate, so that a friend's online state and chips stay current. A buddy without an object
+// "userInfo" is left out; one with "userInfo" but no object "gameInfo" is still a friend, with
+// 0 chips, 0 biggest win and 0 jackpots (it sorts among the poorest of its group).
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/supportClass/RuntimeBound.h"
@@ -48,7 +57,6 @@ class ClientToServerCommand {
   static constexpr std::string_view ALREADY_LOGGED_IN = "User {0} is already logged in Zone {1}";
 
   using AnswerHandler = std::function<void(const net::TypedObject& params)>;
-  using BuddyListHandler = std::function<void(const std::vector<net::Buddy>& buddies)>;
 
   explicit ClientToServerCommand(MainData& hub);
   ~ClientToServerCommand();
@@ -93,9 +101,7 @@ class ClientToServerCommand {
   // "winChips" goes as a 64-bit integer.
   void finishBonusGame(const std::string& gameId, double winChips);
   // ----- social, profile and store; each request is bound to the room joined last. Their
-  // answers fill the hub's friendFeeds, playerProfile, storeData and friendList (the last rebuilt
-  // from the buddy list at BuddyListInit, after a successful follow or unfollow, and on every
-  // BuddyUpdate).
+  // answers fill the hub's friendFeeds, playerProfile, storeData and friendList (see above).
   void getFriendFeeds();
   void removeMessage(int messageId);
   void sendGift(const std::string& friendId);
@@ -112,7 +118,6 @@ class ClientToServerCommand {
 
   // The handler of answers named `command`, replacing an earlier one.
   void setAnswerHandler(std::string command, AnswerHandler handler);
-  void setBuddyListHandler(BuddyListHandler handler) { buddyListHandler_ = std::move(handler); }
   // The rule of answers that carry nothing: an alert with "errorMessage" when "success" is false.
   void plainAnswer(const net::TypedObject& params) const;
 
@@ -133,7 +138,21 @@ class ClientToServerCommand {
   void onLoginFailed(const std::string& errorMessage);
   void onRoomJoined(const net::Room& room);
   void onAnswer(const net::ExtensionResponse& response);
+  // An answer handler that runs `member` on this object.
+  template <class Member>
+  AnswerHandler run(Member member) {
+    return [this, member](const net::TypedObject& params) { (this->*member)(params); };
+  }
+  void addAnswerHandlers(
+      std::initializer_list<std::pair<std::string_view, AnswerHandler>> handlers);
   void addSlotAnswerHandlers();
+  void addSocialAnswerHandlers();
+  void onMessages(const net::TypedObject& params);
+  // "addFriend" and "removeFriend": the server changed the buddy list before it answered.
+  void onFriendshipChanged(const net::TypedObject& params);
+  void onProfile(const net::TypedObject& params);
+  void onStore(const net::TypedObject& params);
+  void updateFriendList(const std::vector<net::Buddy>& buddies);
   void onSlotsInfo(const net::TypedObject& params);
   void onSlotsInfoPush(const net::TypedObject& params);
   void onSpin(const net::TypedObject& params);
@@ -153,7 +172,6 @@ class ClientToServerCommand {
   // The handlers disconnect() removes.
   std::vector<net::ListenerId> connectionListeners_;
   std::unordered_map<std::string, AnswerHandler> answers_;
-  BuddyListHandler buddyListHandler_;
   std::function<void()> startBonusGameRefused_;
   RuntimeBound<PollSource> pollSource_;
 };

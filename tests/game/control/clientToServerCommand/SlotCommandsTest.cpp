@@ -32,42 +32,6 @@ class SlotCommandsTest : public ProtocolFixture {
     pump([&] { return countOf("joinLobbySuccess") > 0; });
   }
 
-  // Sends the answer, then a ping answer as a marker: once the marker is handled, so is the
-  // answer (one connection keeps the order).
-  void deliver(const std::string& name, const net::TypedObject& answer) {
-    const std::size_t pings = countOf("pingToServerComplete");
-    peer.send(frames::extensionResponse(name, answer));
-    peer.send(frames::extensionResponse("pingServer", success()));
-    pump([&] { return countOf("pingToServerComplete") > pings; });
-  }
-
-  // The object of the last request of that name, once everything sent before the marker arrived.
-  net::TypedObject lastRequest(const std::string& name) {
-    const std::size_t markers = requestCount("marker");
-    command.sendExtensionRequest("marker");
-    pump([&] { return requestCount("marker") > markers; });
-    net::TypedObject found;
-    for (const auto& frame : peer.receivedOf(wire::Frame::kExtensionRequest)) {
-      if (frame.extension_request().command() == name) {
-        found = frames::paramsOf(frame);
-      }
-    }
-    return found;
-  }
-
-  std::size_t requestCount(const std::string& name) const {
-    const auto names = requestCommands();
-    return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
-  }
-
-  static std::vector<std::string> keysOf(const net::TypedObject& object) {
-    std::vector<std::string> keys;
-    for (const auto& entry : object.entries()) {
-      keys.push_back(entry.first);
-    }
-    return keys;
-  }
-
   std::vector<std::string> slotEvents;
 
  private:
