@@ -434,17 +434,27 @@ void GameServer::runAs(std::int64_t userId, const std::function<void(CommandCont
 
 void GameServer::deliver(const RequestContext& context, Connection* sender,
                          std::string_view command, const std::optional<net::TypedObject>& answer) {
+  const auto ownChange = [&](std::int64_t userId) {
+    return sender != nullptr && userId == context.userId();
+  };
   const auto& changes = context.variableChanges();
   for (const auto& change : changes) {
-    if (sender != nullptr && change.userId == context.userId()) {
+    if (ownChange(change.userId)) {
       sendVariables(*sender, change.userId, change.names);
+    }
+  }
+  // The client rebuilds its friend list when a follow's answer arrives, from the buddy list as
+  // it stands then: the change must be there first.
+  for (const auto& change : context.buddyChanges()) {
+    if (ownChange(change.userId)) {
+      sendBuddyChange(*sender, change.buddyId, change.removed);
     }
   }
   if (sender != nullptr && answer) {
     sendAnswer(*sender, command, *answer);
   }
   for (const auto& change : changes) {
-    if (change.userId != context.userId() || sender == nullptr) {
+    if (!ownChange(change.userId)) {
       if (Connection* c = connectionOf(change.userId)) {
         sendVariables(*c, change.userId, change.names);
       }
@@ -453,22 +463,12 @@ void GameServer::deliver(const RequestContext& context, Connection* sender,
   for (const auto& change : changes) {
     notifyFollowers(change.userId);
   }
-  const UserVariables variables(db_);
   for (const auto& change : context.buddyChanges()) {
-    Connection* c = connectionOf(change.userId);
-    if (c == nullptr) {
-      continue;
+    if (!ownChange(change.userId)) {
+      if (Connection* c = connectionOf(change.userId)) {
+        sendBuddyChange(*c, change.buddyId, change.removed);
+      }
     }
-    net::Buddy buddy;
-    try {
-      buddy = variables.buddy(change.buddyId, isOnline(change.buddyId));
-    } catch (const std::out_of_range&) {
-      buddy.name = std::to_string(change.buddyId);
-    }
-    wire::Frame frame;
-    net::codec::encode(buddy, frame.mutable_buddy_update()->mutable_buddy());
-    frame.mutable_buddy_update()->set_removed(change.removed);
-    c->send(frame);
   }
   for (const auto& [pushCommand, params] : context.roomPushes()) {
     pushToRoom(pushCommand, params);
@@ -486,6 +486,19 @@ void GameServer::sendVariables(Connection& c, std::int64_t userId,
   for (const auto& name : names) {
     update->add_changed(name);
   }
+  c.send(frame);
+}
+
+void GameServer::sendBuddyChange(Connection& c, std::int64_t buddyId, bool removed) {
+  net::Buddy buddy;
+  try {
+    buddy = UserVariables(db_).buddy(buddyId, isOnline(buddyId));
+  } catch (const std::out_of_range&) {
+    buddy.name = std::to_string(buddyId);
+  }
+  wire::Frame frame;
+  net::codec::encode(buddy, frame.mutable_buddy_update()->mutable_buddy());
+  frame.mutable_buddy_update()->set_removed(removed);
   c.send(frame);
 }
 

@@ -96,14 +96,17 @@ class GameServer final : private Connection::Listener {
   void onExtension(Connection& c, const wire::ExtensionRequest& request);
 
   // Sends what a finished request marked, in the order of the contract: the sender's own
-  // variables, the answer, other players' variables, followers' buddy updates, buddy list
-  // changes, room pushes.
+  // variables and buddy list changes, the answer, other players' variables, followers' buddy
+  // updates, other players' buddy list changes, room pushes.
   void deliver(const RequestContext& context, Connection* sender, std::string_view command,
                const std::optional<net::TypedObject>& answer);
   void sendAnswer(Connection& c, std::string_view command, const net::TypedObject& params);
   void sendLoginFailure(Connection& c, std::string message);
   void sendVariables(Connection& c, std::int64_t userId, const std::vector<std::string>& names);
   void sendBuddyList(Connection& c, std::int64_t userId);
+  // A BuddyUpdate of one buddy of the player on `c`: as the buddy is now, or only its name when
+  // the account is gone.
+  void sendBuddyChange(Connection& c, std::int64_t buddyId, bool removed);
   // A BuddyUpdate with the player's current state to every online player who follows them.
   void notifyFollowers(std::int64_t userId);
   void pushToRoom(const std::string& command, const net::TypedObject& params);

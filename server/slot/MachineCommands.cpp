@@ -46,7 +46,10 @@ std::optional<net::TypedObject> MachineCommands::startGame(CommandContext& conte
   Database& db = context.database();
   Transaction transaction(db);
   settleAbandoned(context);
-  if (SlotStore(db).markPlayed(context.userId(), *tier, context.nowMs())) {
+  // The feed announces the first play ever, not the first entry of each machine.
+  SlotStore store(db);
+  const bool firstEver = !store.playedAny(context.userId());
+  if (store.markPlayed(context.userId(), *tier, context.nowMs()) && firstEver) {
     Feed(db, context.nowMs()).firstPlay(context.userId(), tier->slotsId, context.signedInPlayers());
   }
   AccountStore(db).setCurrentSlots(context.userId(), tier->slotsId);

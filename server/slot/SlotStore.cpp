@@ -66,6 +66,13 @@ bool SlotStore::markPlayed(std::int64_t userId, const SlotTier& tier, std::int64
   return first;
 }
 
+bool SlotStore::playedAny(std::int64_t userId) const {
+  auto q = db_.query(
+      "SELECT 1 FROM user_slots WHERE user_id = ?1 AND first_played_ms IS NOT NULL LIMIT 1",
+      userId);
+  return q.next();
+}
+
 std::int64_t SlotStore::jackpotUnits(const SlotTier& tier) const {
   auto q = db_.query("SELECT amount, fraction FROM jackpots WHERE slots_id = ?1", tier.slotsId);
   if (!q.next())

@@ -34,6 +34,8 @@ class SlotStore {
                      std::int64_t nowMs);
   // Records an entry into the machine; true the first time the player ever enters it.
   bool markPlayed(std::int64_t userId, const SlotTier& tier, std::int64_t nowMs);
+  // Whether the player has entered any machine before.
+  bool playedAny(std::int64_t userId) const;
 
   // The tier's pool in Jackpot units; the seed when it was never stored.
   std::int64_t jackpotUnits(const SlotTier& tier) const;

@@ -48,6 +48,74 @@ bool isControl(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// 1 to 65535 in decimal.
+bool isPort(std::string_view text) {
+  if (text.empty() || text.size() > 5 || text.front() == '0') {
+    return false;
+  }
+  int value = 0;
+  for (const char c : text) {
+    if (!isDigit(c)) {
+      return false;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value <= 65535;
+}
+
+// A host name or IPv4 address (letters, digits, '-' and '.'), or an IPv6 address in brackets,
+// then an optional ":port". No user, path, query or fragment.
+bool isAuthority(std::string_view authority) {
+  std::string_view rest;
+  if (authority.starts_with('[')) {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos || close == 1) {
+      return false;
+    }
+    for (const char c : authority.substr(1, close - 1)) {
+      if (!isHexDigit(c) && c != ':' && c != '.') {
+        return false;
+      }
+    }
+    rest = authority.substr(close + 1);
+  } else {
+    const std::size_t colon = authority.find(':');
+    const std::string_view host = authority.substr(0, colon);
+    if (host.empty() || host.size() > 253) {
+      return false;
+    }
+    for (const char c : host) {
+      if (!isLetter(c) && !isDigit(c) && c != '-' && c != '.') {
+        return false;
+      }
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
+  }
+  return rest.empty() || (rest.front() == ':' && isPort(rest.substr(1)));
+}
+
+// "http://" or "https://" and an authority, nothing after it.
+bool isWebOrigin(std::string_view origin) {
+  for (const std::string_view scheme : {"http://", "https://"}) {
+    if (origin.starts_with(scheme)) {
+      return isAuthority(origin.substr(scheme.size()));
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> cleanDisplayName(std::string_view raw) {
@@ -75,27 +143,32 @@ AvatarRules::AvatarRules(std::vector<std::string> pictureServers)
   }
 }
 
-bool AvatarRules::allows(std::string_view avatar,
-                         const std::optional<std::string>& socialId) const {
+std::optional<std::string> AvatarRules::accepted(std::string_view avatar,
+                                                 const std::optional<std::string>& socialId) const {
+  if (servers_.empty()) {
+    return std::nullopt;
+  }
+  for (int n = 1; n <= kStockAvatarCount; ++n) {
+    const std::string path = stockAvatarPath(n);
+    if (avatar.ends_with(path) && isWebOrigin(avatar.substr(0, avatar.size() - path.size()))) {
+      return servers_.front() + path;
+    }
+  }
+  if (!socialId) {
+    return std::nullopt;
+  }
   for (const std::string& server : servers_) {
-    if (avatar.size() <= server.size() || avatar.substr(0, server.size()) != server) {
+    if (!avatar.starts_with(server)) {
       continue;
     }
     const std::string_view path = avatar.substr(server.size());
-    for (int n = 1; n <= kStockAvatarCount; ++n) {
-      if (path == stockAvatarPath(n)) {
-        return true;
-      }
-    }
-    if (socialId) {
-      for (const char* type : {"square", "normal", "large"}) {
-        if (path == "/" + *socialId + "/picture?type=" + type) {
-          return true;
-        }
+    for (const char* type : {"square", "normal", "large"}) {
+      if (path == "/" + *socialId + "/picture?type=" + type) {
+        return std::string(avatar);
       }
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 std::vector<std::string> AvatarRules::stockAvatars() const {

@@ -21,14 +21,23 @@ inline std::string stockAvatarPath(int n) {
 // (Unicode code points) of valid UTF-8 without control characters. Nothing when refused.
 std::optional<std::string> cleanDisplayName(std::string_view raw);
 
-// Avatars are addresses on the game's picture servers ("http://host:port" bases, as players'
-// clients reach them): one of the six stock pictures, or the player's own picture on the
-// social-network stand-in, in any of its sizes.
+// What a player may take as their avatar, and the address kept for it. Every player's client
+// loads the avatars of others (profiles, feeds, friends), so a kept address only ever points at
+// the game's own picture servers ("http://host:port" bases, as players' clients reach them),
+// never at a host a player chose:
+//  - a stock picture: any http or https origin (host and optional port, nothing else) followed by
+//    exactly stockAvatarPath(1..kStockAvatarCount). A client builds it from its own picture
+//    server setting, whose host name may not be one the server knows (an emulator's address, a
+//    LAN name, a proxy); it is kept as the same picture on the first picture server;
+//  - the player's own picture on the social-network stand-in, in any of its sizes, on one of the
+//    picture servers; kept as sent.
 class AvatarRules {
  public:
   explicit AvatarRules(std::vector<std::string> pictureServers);
 
-  bool allows(std::string_view avatar, const std::optional<std::string>& socialId) const;
+  // The address to keep for `avatar`, or nothing when it is refused.
+  std::optional<std::string> accepted(std::string_view avatar,
+                                      const std::optional<std::string>& socialId) const;
   // The stock picture addresses on the first picture server, ava1 to ava6.
   std::vector<std::string> stockAvatars() const;
 

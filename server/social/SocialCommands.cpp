@@ -220,11 +220,12 @@ class SocialCommands {
     if (!account) {
       return refusal("Player not found");
     }
-    if (!avatars_.allows(*avatar, account->socialId)) {
+    const auto kept = avatars_.accepted(*avatar, account->socialId);
+    if (!kept) {
       return refusal("Avatar must be a stock picture or your own social-network picture");
     }
-    if (account->displayName != *name || account->avatar != *avatar) {
-      accounts.setProfile(ctx.userId(), *name, *avatar);
+    if (account->displayName != *name || account->avatar != *kept) {
+      accounts.setProfile(ctx.userId(), *name, *kept);
       ctx.userVariableChanged(ctx.userId(), kUserInfo);
     }
     return successAnswer();

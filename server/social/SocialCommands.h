@@ -16,7 +16,8 @@ struct SocialSettings {
   // Chips of one gift between players.
   std::int64_t giftChips = 5000;
   // "http://host:port" bases on which players' clients reach the stock avatars and the
-  // social-network pictures; an avatar must be an address on one of them.
+  // social-network pictures; a kept avatar is an address on one of them (a stock picture on the
+  // first).
   std::vector<std::string> pictureServers;
   // The newest entries of a feed that "getMessages" returns.
   int feedLimit = 100;

@@ -80,6 +80,7 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
   if (!httpBase.empty()) {
     game.policyBase = httpBase;
     game.communityPage = httpBase + "/VelmoraQuintara";
+    game.pictureServer = httpBase;
     game.graphHost = hostOf(httpBase);
   }
 
@@ -95,13 +96,17 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
                 error) ||
       !readText(section, "communityPage", game.communityPage, "an http:// or https:// address",
                 isBase, error) ||
+      !readText(section, "pictureServer", game.pictureServer, "an http:// or https:// address",
+                isBase, error) ||
       !readText(section, "socialAppId", game.socialAppId, "15 decimal digits", isAppId, error) ||
       !readText(section, "graphHost", game.graphHost, "a host name with an optional :port",
                 isHostAndPort, error)) {
     return std::nullopt;
   }
-  if (const auto base = parseHttpBase(game.policyBase)) {
-    game.policyBase = *base;
+  for (std::string* base : {&game.policyBase, &game.pictureServer}) {
+    if (const auto parsed = parseHttpBase(*base)) {
+      *base = *parsed;
+    }
   }
   return setup;
 }

@@ -5,6 +5,8 @@
 //   {"policyBase": "http://127.0.0.1:8080",       where "/crossdomain.xml" is asked (default:
 //                                                   the HTTP base; none without one)
 //    "communityPage": "http://127.0.0.1:8080/VelmoraQuintara",  (default: on the HTTP base)
+//    "pictureServer": "http://127.0.0.1:8080",     the stock avatars' server (default: the HTTP
+//                                                   base)
 //    "socialAppId": "381946205571530",             15 decimal digits
 //    "graphHost": "127.0.0.1:8080"}                picture host (default: the HTTP base's host)
 // Both extension identifiers must lie under the maker's prefix "viv.izevovorovuvaz.".

@@ -1,8 +1,8 @@
 #pragma once
 // The settings of the game that the platform leaves to the installation: where the game server,
-// the policy file, the community page and the social network's graph service are, the social
-// application id and the identifiers of the native extensions. The defaults reach the reference
-// server of `make run` on this machine.
+// the policy file, the community page, the stock avatar pictures and the social network's graph
+// service are, the social application id and the identifiers of the native extensions. The defaults
+// reach the reference server of `make run` on this machine.
 
 #include <optional>
 #include <string>
@@ -19,6 +19,9 @@ struct GameSettings {
   std::string communityPage = "http://127.0.0.1:8080/VelmoraQuintara";
   // The social network's application id (15 decimal digits).
   std::string socialAppId = "381946205571530";
+  // Base address of the picture server of the stock avatars (no trailing slash): the server
+  // accepts "{pictureServer}/TallisService/images/ava{n}.jpg" as a player's avatar.
+  std::string pictureServer = "http://127.0.0.1:8080";
   // Host (and port) of the graph service whose picture addresses the profile gets.
   std::string graphHost = "127.0.0.1:8080";
   std::string socialNetworkExtension = "viv.izevovorovuvaz.SocialNetwork";

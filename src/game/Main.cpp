@@ -65,6 +65,7 @@ void Main::startUp(const SoundAssets& sounds) {
   AndroidSocialManager::getInstance().configure(
       {settings_.socialNetworkExtension, settings_.socialAppId, settings_.graphHost});
   AndroidUtilsController::getInstance().setIdentifier(settings_.deviceUtilityExtension);
+  hub_.pictureServer = settings_.pictureServer;
   ViewBehaviours::registerAll(runtime.symbols());
   MiniBehaviours::registerAll(runtime.symbols());
 

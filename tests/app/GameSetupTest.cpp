@@ -29,6 +29,7 @@ TEST(GameSetup, WithoutSettingsTheDefaultsFollowTheHttpBaseAndTheServerAddress) 
   EXPECT_EQ(setup->game.policyBase, "http://127.0.0.1:45855");
   EXPECT_EQ(setup->game.communityPage, "http://127.0.0.1:45855/VelmoraQuintara");
   EXPECT_EQ(setup->game.graphHost, "127.0.0.1:45855");
+  EXPECT_EQ(setup->game.pictureServer, "http://127.0.0.1:45855");
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.SocialNetwork");
   EXPECT_EQ(setup->game.deviceUtilityExtension, "viv.izevovorovuvaz.DeviceUtils");
 
@@ -44,6 +45,7 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
       optionsWith({{"game",
                     {{"policyBase", "http://policy.example.test/"},
                      {"communityPage", "https://m.social.example.test/VelmoraQuintara"},
+                     {"pictureServer", "https://pictures.example.test/"},
                      {"socialAppId", "123456789012345"},
                      {"graphHost", "graph.example.test:8443"}}},
                    {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}}},
@@ -54,6 +56,7 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
   EXPECT_EQ(setup->game.communityPage, "https://m.social.example.test/VelmoraQuintara");
   EXPECT_EQ(setup->game.socialAppId, "123456789012345");
   EXPECT_EQ(setup->game.graphHost, "graph.example.test:8443");
+  EXPECT_EQ(setup->game.pictureServer, "https://pictures.example.test");
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->extensions.socialNetwork.identifier, "viv.izevovorovuvaz.Social2");
 }
@@ -63,6 +66,7 @@ TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
       {{{"game", {{"socialAppId", "12345"}}}}, "game.socialAppId"},
       {{{"game", {{"policyBase", "ftp://x"}}}}, "game.policyBase"},
       {{{"game", {{"communityPage", 7}}}}, "game.communityPage"},
+      {{{"game", {{"pictureServer", "pictures.example.test"}}}}, "game.pictureServer"},
       {{{"game", {{"graphHost", "graph host/with path"}}}}, "game.graphHost"},
       {{{"game", "everything"}}, "game must be an object"},
       {{{"deviceUtility", {{"identifier", "com.other.DeviceUtils"}}}}, "viv.izevovorovuvaz."},

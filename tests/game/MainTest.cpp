@@ -149,6 +149,13 @@ TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {
   EXPECT_EQ(hub.serverConfig->zone, "QXZone");
 }
 
+TEST_F(MainTest, TheInstallationsPictureServerReachesTheHub) {
+  GameSettings settings;
+  settings.pictureServer = "http://pictures.example.test:9000";
+  main = Main::create(settings);
+  EXPECT_EQ(hub.pictureServer, "http://pictures.example.test:9000");
+}
+
 // ----- the screen flow, row by row
 
 TEST_F(MainTest, SplashFinishedShowsTheBackground) {

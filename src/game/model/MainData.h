@@ -124,6 +124,9 @@ class MainData : public runtime::EventDispatcher {
   const std::shared_ptr<MyInfo>& myInfo();
   void setMyInfo(std::shared_ptr<MyInfo> v) { every(myInfo_, std::move(v), UPDATE_MY_INFO); }
   bool isBuyingInShop = false;
+  // Base address of the stock avatars' picture server (the installation's setting, written at
+  // start-up): "{pictureServer}/TallisService/images/ava{n}.jpg".
+  std::string pictureServer;
 
   // ----- machine and spin
   int slotsId = 0;

@@ -402,13 +402,13 @@ TEST_F(SlotCommandsTest, SlotsInfoShowsTheTierAndThePlayersSettingsWithoutSucces
   EXPECT_EQ(call("getSlotsInfo", slotsIdParams(9)).getBool("success"), false);
 }
 
-TEST_F(SlotCommandsTest, FirstEntryOfAMachineMakesOneFeedEntry) {
+TEST_F(SlotCommandsTest, OnlyTheFirstPlayEverMakesAFeedEntry) {
   EXPECT_EQ(call("startGame", slotsIdParams(2)).getBool("success"), true);
   EXPECT_EQ(call("startGame", slotsIdParams(2)).getBool("success"), true);
   EXPECT_EQ(count("SELECT COUNT(*) FROM messages WHERE user_id = ?1 AND code = 'FP'"), 1);
   EXPECT_EQ(count("SELECT current_slots_id FROM accounts WHERE id = ?1"), 2);
   EXPECT_EQ(call("startGame", slotsIdParams(1)).getBool("success"), true);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM messages WHERE user_id = ?1 AND code = 'FP'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM messages WHERE user_id = ?1 AND code = 'FP'"), 1);
   EXPECT_EQ(call("stopGame", {}).getBool("success"), true);
   EXPECT_EQ(count("SELECT COUNT(*) FROM accounts WHERE id = ?1 AND current_slots_id IS NULL"), 1);
   EXPECT_EQ(call("startGame", slotsIdParams(0)).getBool("success"), false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,18 @@ TEST_F(SocialCommandsTest, AGiftGoesOncePerDayAndIsCreditedOnceWhenAccepted) {
   ctx_.now += kDayMs;
   EXPECT_EQ(dataOf(feedOf(bob_)[0])["canSend"], true);
   EXPECT_TRUE(succeeded(run(ann_, "sendGift", withText("friendId", bob))));
+}
+
+TEST_F(SocialCommandsTest, TheDailyGiftIsCountedPerReceiverAndCostsTheSenderNothing) {
+  const std::int64_t carol = guest("carol-device", "Carol");
+  ASSERT_TRUE(succeeded(run(ann_, "sendGift", withText("friendId", std::to_string(bob_)))));
+  ASSERT_TRUE(succeeded(run(ann_, "sendGift", withText("friendId", std::to_string(carol)))));
+  EXPECT_EQ(error(run(ann_, "sendGift", withText("friendId", std::to_string(carol)))),
+            "You already sent a gift to this player today");
+  // Bob's own gift to Carol is his, not Ann's.
+  ASSERT_TRUE(succeeded(run(bob_, "sendGift", withText("friendId", std::to_string(carol)))));
+  EXPECT_EQ(chips(ann_), 1000);
+  EXPECT_EQ(codes(feedOf(carol)), (std::vector<std::string>{"SG", "SG"}));
 }
 
 TEST_F(SocialCommandsTest, GiftsToNobodyOrToYourselfAreRefused) {
@@ -321,42 +334,83 @@ TEST_F(SocialCommandsTest, AvatarsAreStockPicturesOrThePlayersOwnSocialPicture) 
           .findOrCreateSocial("100000000000007", NewAccount{.displayName = "Carol"}, 1000, ctx_.now)
           .account.id;
   const std::string stock = kPictures + "/TallisService/images/ava";
+  const std::string path = "/TallisService/images/ava";
+  const std::string social = kPictures + "/100000000000007/picture?type=";
   const struct {
     std::int64_t player;
     std::string avatar;
-    bool accepted;
+    std::optional<std::string> kept;  // nothing: refused
   } cases[] = {
-      {ann_, stock + "1.jpg", true},
-      {ann_, stock + "6.jpg", true},
-      {ann_, stock + "0.jpg", false},
-      {ann_, stock + "7.jpg", false},
-      {ann_, stock + "1.jpg?x=1", false},
-      {ann_, stock + "1.png", false},
-      {ann_, "http://evil.example/TallisService/images/ava1.jpg", false},
-      {ann_, "", false},
-      {ann_, kPictures + "/100000000000007/picture?type=large", false},
-      {carol, kPictures + "/100000000000007/picture?type=square", true},
-      {carol, kPictures + "/100000000000007/picture?type=large", true},
-      {carol, kPictures + "/100000000000007/picture?type=huge", false},
-      {carol, kPictures + "/100000000000008/picture?type=square", false},
-      {carol, stock + "3.jpg", true},
+      {ann_, stock + "1.jpg", stock + "1.jpg"},
+      {ann_, stock + "6.jpg", stock + "6.jpg"},
+      // A stock picture from any web origin is kept on this server's picture address, so other
+      // players' clients never load from a host a player chose.
+      {ann_, "http://evil.example" + path + "1.jpg", stock + "1.jpg"},
+      {ann_, "https://10.0.2.2:8443" + path + "4.jpg", stock + "4.jpg"},
+      {ann_, "http://[::1]:8080" + path + "2.jpg", stock + "2.jpg"},
+      {ann_, "http://game-pictures.lan" + path + "5.jpg", stock + "5.jpg"},
+      {ann_, stock + "0.jpg", std::nullopt},
+      {ann_, stock + "7.jpg", std::nullopt},
+      {ann_, stock + "11.jpg", std::nullopt},
+      {ann_, stock + "1.jpg?x=1", std::nullopt},
+      {ann_, stock + "1.jpg#top", std::nullopt},
+      {ann_, stock + "1.png", std::nullopt},
+      {ann_, "ftp://evil.example" + path + "1.jpg", std::nullopt},
+      {ann_, "javascript:alert(1)//" + path + "1.jpg", std::nullopt},
+      {ann_, "//evil.example" + path + "1.jpg", std::nullopt},
+      {ann_, path + "1.jpg", std::nullopt},
+      {ann_, "http://" + path + "1.jpg", std::nullopt},
+      {ann_, "http://user@evil.example" + path + "1.jpg", std::nullopt},
+      {ann_, "http://evil.example/more" + path + "1.jpg", std::nullopt},
+      {ann_, "http://evil.example?q=" + path + "1.jpg", std::nullopt},
+      {ann_, "http://ev il.example" + path + "1.jpg", std::nullopt},
+      {ann_, "http://evil.example:" + path + "1.jpg", std::nullopt},
+      {ann_, "http://evil.example:0" + path + "1.jpg", std::nullopt},
+      {ann_, "http://evil.example:65536" + path + "1.jpg", std::nullopt},
+      {ann_, "http://[::1" + path + "1.jpg", std::nullopt},
+      {ann_, "", std::nullopt},
+      {ann_, social + "large", std::nullopt},
+      {carol, social + "square", social + "square"},
+      {carol, social + "large", social + "large"},
+      {carol, social + "huge", std::nullopt},
+      {carol, kPictures + "/100000000000008/picture?type=square", std::nullopt},
+      // Social pictures stay on the picture servers.
+      {carol, "http://evil.example/100000000000007/picture?type=square", std::nullopt},
+      {carol, stock + "3.jpg", stock + "3.jpg"},
   };
   for (const auto& c : cases) {
     TypedObject params;
     params.putString("avatar", c.avatar);
     params.putString("displayName", "Player");
+    const std::string before = AccountStore(db_).find(c.player)->avatar;
     const TypedObject answer = run(c.player, "changeProfile", params);
-    if (c.accepted) {
+    if (c.kept) {
       EXPECT_TRUE(succeeded(answer)) << c.avatar << ": " << error(answer);
-      EXPECT_EQ(AccountStore(db_).find(c.player)->avatar, c.avatar);
+      EXPECT_EQ(AccountStore(db_).find(c.player)->avatar, *c.kept) << c.avatar;
     } else {
       EXPECT_EQ(error(answer), "Avatar must be a stock picture or your own social-network picture")
           << c.avatar;
-      EXPECT_NE(AccountStore(db_).find(c.player)->avatar, c.avatar);
+      EXPECT_EQ(AccountStore(db_).find(c.player)->avatar, before) << c.avatar;
     }
   }
   EXPECT_EQ(error(run(ann_, "changeProfile", withText("avatar", stock + "1.jpg"))),
             "Missing avatar or displayName");
+}
+
+TEST_F(SocialCommandsTest, AStockPictureFromAnotherHostIsTheSameProfileAsOnThisOne) {
+  TypedObject params;
+  params.putString("avatar", kPictures + "/TallisService/images/ava2.jpg");
+  params.putString("displayName", "Ann");
+  ASSERT_TRUE(succeeded(run(ann_, "changeProfile", params)));
+  ctx_.clearMarks();
+  params = {};
+  params.putString("avatar", "http://10.0.2.2:8080/TallisService/images/ava2.jpg");
+  params.putString("displayName", "Ann");
+  ASSERT_TRUE(succeeded(run(ann_, "changeProfile", params)));
+  EXPECT_TRUE(ctx_.variables.empty()) << "nothing changed, so nothing is pushed";
+  const TypedObject profile = run(bob_, "getProfile", withText("playerId", std::to_string(ann_)));
+  EXPECT_EQ(*profile.getObject("userInfo")->getString("avatar"),
+            kPictures + "/TallisService/images/ava2.jpg");
 }
 
 TEST_F(SocialCommandsTest, AnUnchangedProfilePushesNothing) {

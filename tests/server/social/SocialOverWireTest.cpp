@@ -35,6 +35,16 @@ net::TypedObject variableOf(const google::protobuf::RepeatedPtrField<wire::Varia
   return {};
 }
 
+// The one frame that came before an answer, a BuddyUpdate.
+wire::BuddyUpdate onlyBuddyUpdateOf(const std::vector<wire::Frame>& beforeAnswer) {
+  EXPECT_EQ(beforeAnswer.size(), 1u);
+  if (beforeAnswer.empty() || !beforeAnswer.front().has_buddy_update()) {
+    ADD_FAILURE() << "no BuddyUpdate before the answer";
+    return {};
+  }
+  return beforeAnswer.front().buddy_update();
+}
+
 class SocialOverWireTest : public ::testing::Test {
  protected:
   SocialOverWireTest()
@@ -63,12 +73,14 @@ TEST_F(SocialOverWireTest, FollowingAndGiftsReachTheBuddyListAndTheVariables) {
   ann.takeOthers();
   bob.takeOthers();
 
+  // The client rebuilds its friend list when the answer arrives: the change comes first.
   ASSERT_TRUE(succeeded(
       ann.request("addFriend", net::TypedObject().putString("friendId", std::to_string(bobId)))));
-  auto buddy = ann.waitFor(wire::Frame::kBuddyUpdate).buddy_update();
+  auto buddy = onlyBuddyUpdateOf(ann.takeOthers());
   EXPECT_EQ(buddy.buddy().name(), std::to_string(bobId));
   EXPECT_TRUE(buddy.buddy().online());
   EXPECT_FALSE(buddy.removed());
+  EXPECT_EQ(variableOf(buddy.buddy().variables(), "gameInfo").getLong("chips"), 100000);
 
   ASSERT_TRUE(succeeded(
       ann.request("sendGift", net::TypedObject().putString("friendId", std::to_string(bobId)))));
@@ -94,9 +106,11 @@ TEST_F(SocialOverWireTest, FollowingAndGiftsReachTheBuddyListAndTheVariables) {
   buddy = ann.waitFor(wire::Frame::kBuddyUpdate).buddy_update();
   EXPECT_EQ(variableOf(buddy.buddy().variables(), "gameInfo").getLong("chips"), 100000 + kGift);
 
+  ann.takeOthers();
   ASSERT_TRUE(succeeded(ann.request(
       "removeFriend", net::TypedObject().putString("friendId", std::to_string(bobId)))));
-  buddy = ann.waitFor(wire::Frame::kBuddyUpdate).buddy_update();
+  buddy = onlyBuddyUpdateOf(ann.takeOthers());
+  EXPECT_EQ(buddy.buddy().name(), std::to_string(bobId));
   EXPECT_TRUE(buddy.removed());
 }
 

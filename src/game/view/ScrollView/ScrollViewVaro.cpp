@@ -47,7 +47,7 @@ struct ScrollViewVaro::Impl {
 
   struct Sample {
     double pointer;
-    double timeMs;
+    runtime::Micros time;
   };
 
   ScrollViewVaro& self;
@@ -70,7 +70,7 @@ struct ScrollViewVaro::Impl {
   double grabOffset = 0;
   double pressContent = 0;
   double pressPointer = 0;
-  double pressTimeMs = 0;
+  runtime::Micros pressTime = 0;
   double leftmost = 0;  // horizontal lists: the lowest content x of the current drag
 
   Subscription press;
@@ -100,7 +100,7 @@ struct ScrollViewVaro::Impl {
   void setContentPos(double v) const { setAlong(*self.content_, v); }
 
   static runtime::Loop& loop() { return runtime::Runtime::current().loop(); }
-  static double nowMs() { return static_cast<double>(loop().now()) / 1000.0; }
+  static runtime::Micros now() { return loop().now(); }
   double screenPointer() const {
     const runtime::Stage* stage = self.stage();
     return stage != nullptr ? along(stage->pointerPosition()) : 0;
@@ -125,7 +125,7 @@ struct ScrollViewVaro::Impl {
     if (!sampler) {
       sampler = std::make_unique<runtime::Timer>(loop(), SAMPLE_MS);
       samplerTick = sampler->subscribe(TimerEvent::TIMER, [this](Event&) {
-        samples.push_back({screenPointer(), nowMs()});
+        samples.push_back({screenPointer(), now()});
       });
     }
     sampler->reset();
@@ -302,7 +302,7 @@ struct ScrollViewVaro::Impl {
     grabOffset = contentPos() - localPointer();
     pressContent = contentPos();
     pressPointer = screen;
-    pressTimeMs = nowMs();
+    pressTime = now();
     if (!vertical()) {
       const double t = thumbLength();
       leftmost = -(trackLength - t - thumbStart) / trackLength * self.contentLength_;
@@ -340,18 +340,18 @@ struct ScrollViewVaro::Impl {
     dragging = false;
     stopSampler();
 
-    const double now = screenPointer();
-    const double nowTime = nowMs();
+    const double pointer = screenPointer();
     double from = pressPointer;
-    double fromTime = pressTimeMs;
+    runtime::Micros fromTime = pressTime;
     if (samples.size() >= 3) {
       const Sample& s = samples[samples.size() - 3];
       from = s.pointer;
-      fromTime = s.timeMs;
+      fromTime = s.time;
     }
-    const double seconds = (nowTime - fromTime) / 1000.0;
-    // A release at the instant of its sample has no speed to measure.
-    double speed = seconds > 0 ? (now - from) / seconds / SPEED_DIVISOR : 0;
+    // Whole microseconds apart, so equal spans give equal speeds.
+    const double seconds = static_cast<double>(now() - fromTime) / 1e6;
+    // A release at the instant of its press has no speed to measure.
+    double speed = seconds > 0 ? (pointer - from) / seconds / SPEED_DIVISOR : 0;
     if (std::abs(speed) <= MIN_FLING_SPEED) {
       speed = 0;
     }

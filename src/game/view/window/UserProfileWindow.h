@@ -43,6 +43,9 @@ class UserProfileWindow : public BaseWindow {
   void onStageChanged() override;
 
  private:
+  // Whom the gift and follow requests name: the shown record's "uid" once there is one.
+  std::string shownUserId() const;
+
   struct Parts;
   std::unique_ptr<Parts> parts_;
   std::string form_;
