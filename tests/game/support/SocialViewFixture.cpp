@@ -44,6 +44,22 @@ std::vector<std::shared_ptr<UserProfileWindow>> SocialViewFixture::profileWindow
   return windows;
 }
 
+void SocialViewFixture::sendGiftFromProfile() {
+  net::TypedObject gameInfo;
+  gameInfo.putLong("chips", 500).putLong("biggestWon", 0).putInt("jackpots", 0);
+  gameInfo.putBool("sendGift", true);
+  net::TypedObject userInfo;
+  userInfo.putString("displayName", "Ada").putString("avatar", "");
+  net::TypedObject answer;
+  answer.putBool("success", true).putObject("gameInfo", gameInfo).putObject("userInfo", userInfo);
+  deliver("getProfile", answer);
+  const auto windows = profileWindows();
+  ASSERT_FALSE(windows.empty());
+  const runtime::Node::Ptr button = windows.back()->contentNode()->findPath("sendGiftButton");
+  ASSERT_TRUE(button && button->visibleOnStage());
+  tap(*button);
+}
+
 std::shared_ptr<FeedEntry> SocialViewFixture::feed(int id, std::string code, std::string data,
                                                    int refUserId, std::string refName) {
   auto entry = std::make_shared<FeedEntry>();

@@ -29,6 +29,9 @@ class SocialViewFixture : public ProtocolFixture {
   std::size_t sent(const std::string& command);
   // The profile windows open in the window layer, bottom to top.
   static std::vector<std::shared_ptr<UserProfileWindow>> profileWindows();
+  // Answers the profile request of the topmost profile window (a gift allowed) and releases its
+  // gift button.
+  void sendGiftFromProfile();
 
   static std::shared_ptr<FeedEntry> feed(int id, std::string code, std::string data = "{}",
                                          int refUserId = 1001, std::string refName = "Ada");

@@ -334,14 +334,14 @@ TEST_P(ProfileGift, ShowsTheSentMarkAndWritesTheGiftIntoTheEntry) {
   const auto row = show(entry);
   tap(part(*row, "avatar"));
   ASSERT_EQ(profileWindows().size(), 1u);
-  profileWindows()[0]->dispatch(UserProfileWindow::SEND_GIFT_BUTTON_CLICK);
+  sendGiftFromProfile();
   if (*c.control != '\0') {
     EXPECT_FALSE(part(*row, c.control).visible());
     EXPECT_TRUE(part(*row, "sentStatus").visible());
   }
   EXPECT_EQ(entry->data, c.written);
   // The profile window sends the gift; the row does not send it again.
-  EXPECT_EQ(sent("sendGift"), 0u);
+  EXPECT_EQ(sent("sendGift"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -232,7 +232,7 @@ TEST_F(FriendsWindowTest, AGiftSentFromTheProfileKeepsItsSentMarkWhenTheFeedIsDr
   setFeeds({offer, sentFromRow, other});
   tap(rowPart(*feedRows()[0], "avatar"));
   ASSERT_EQ(profileWindows().size(), 1u);
-  profileWindows()[0]->dispatch(UserProfileWindow::SEND_GIFT_BUTTON_CLICK);
+  sendGiftFromProfile();
   profileWindows()[0]->close();
   tap(rowPart(*feedRows()[1], "sendGiftButton"));
   EXPECT_TRUE(rowPart(*feedRows()[1], "sentStatus").visible());
