@@ -47,14 +47,13 @@ class FriendFeedRow : public BaseView {
   const std::shared_ptr<FeedEntry>& data() const { return data_; }
   void setData(std::shared_ptr<FeedEntry> entry);
 
+ private:
+  struct Kind;
+  static const Kind* kindOf(std::string_view code);
   // The description's text for an entry of `code` about `name` with the decoded "data" (empty
   // for a code without one).
   static std::string describe(std::string_view code, const std::string& name,
                               const nlohmann::json& details);
-
- private:
-  struct Kind;
-  static const Kind* kindOf(std::string_view code);
 
   runtime::Subscription onRelease(const runtime::Node::Ptr& control,
                                   void (FriendFeedRow::*action)());
