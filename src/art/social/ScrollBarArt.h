@@ -11,7 +11,7 @@ namespace quintara::art {
 
 class ScrollBarArt {
  public:
-  static constexpr double kWidth = 8;
+  static constexpr double kWidth = 10;
   static constexpr double kHeight = 100;
   static constexpr double kThumbInset = 2;
   static runtime::Node::Ptr make(runtime::SymbolLibrary& library);

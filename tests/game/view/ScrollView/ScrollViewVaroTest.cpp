@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,9 @@ struct ReleaseCase {
   double back;          // and back
   bool reachesRow;
 };
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReleaseRuleTest : public ScrollViewVaroTest,
                         public ::testing::WithParamInterface<ReleaseCase> {};
@@ -376,6 +380,9 @@ struct FlingCase {
   double perSample;  // units per 25 ms
   double speed;      // units per frame it gives
 };
+void PrintTo(const FlingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlingSpeedTest : public ScrollViewVaroTest,
                        public ::testing::WithParamInterface<FlingCase> {};
@@ -446,6 +453,9 @@ struct EndCase {
   double perSample;  // then the flick
   double end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlingEndTest : public ScrollViewVaroTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -483,6 +493,9 @@ struct CatchCase {
   double perSample;
   int samples;
 };
+void PrintTo(const CatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CatchTest : public ScrollViewVaroTest, public ::testing::WithParamInterface<CatchCase> {};
 
