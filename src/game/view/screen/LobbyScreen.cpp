@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "game/CONFIG.h"
+#include "game/control/MainCommand.h"
 #include "game/model/MainData.h"
 #include "game/supportClass/SupportClass.h"
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/window/FriendsWindow.h"
+#include "game/view/window/UserProfileWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Event.h"
 #include "runtime/TextField.h"
@@ -37,12 +40,12 @@ LobbyScreen::LobbyScreen() {
   wireTier(commonerSlot_, SELECT_COMMONER);
   wireTier(nobleSlot_, SELECT_NOBLE);
   wireTier(royalSlot_, SELECT_ROYAL);
-  // The store, settings, friends and profile windows come later; until then each control says so.
-  for (const runtime::Node::Ptr& control :
-       {storeButton_, settingButton_, friendsButton_, static_cast<runtime::Node::Ptr>(avatar_),
-        avatarClickArea_}) {
-    wireWindowControl(control);
-  }
+  // The store and settings windows come later; until then each control says so.
+  wireComingSoon(storeButton_);
+  wireComingSoon(settingButton_);
+  wireRelease(friendsButton_, &LobbyScreen::openFriends);
+  wireRelease(avatar_, &LobbyScreen::openProfile);
+  wireRelease(avatarClickArea_, &LobbyScreen::openProfile);
   avatarClickArea_->setAlpha(0);
   placeStoreButton();
 }
@@ -56,10 +59,35 @@ void LobbyScreen::wireTier(const std::shared_ptr<MobileButton>& button, std::str
   }));
 }
 
-void LobbyScreen::wireWindowControl(const runtime::Node::Ptr& control) {
+void LobbyScreen::wireComingSoon(const runtime::Node::Ptr& control) {
   controls_.push_back(control->subscribe(PointerEvent::MOUSE_UP, [](Event&) {
     WindowLayer::getInstance()->openAlertWindow(std::string(COMING_SOON));
   }));
+}
+
+void LobbyScreen::wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)()) {
+  controls_.push_back(
+      control->subscribe(PointerEvent::MOUSE_UP, [this, action](Event&) { (this->*action)(); }));
+}
+
+void LobbyScreen::openFriends() {
+  // Kept for the friend-list updates that come while it is open.
+  friendsWindow_ = std::make_shared<FriendsWindow>();
+  MainCommand::getInstance().clientToServerCommand.getFriendFeeds();
+  WindowLayer::getInstance()->openWindow(friendsWindow_);
+}
+
+void LobbyScreen::openProfile() {
+  // The player's own profile with their own picture, however they signed in.
+  WindowLayer::getInstance()->openWindow(
+      std::make_shared<UserProfileWindow>(UserProfileWindow::GUEST_FORM));
+}
+
+void LobbyScreen::updateFriendList() {
+  if (friendsWindow_) {
+    friendsWindow_->isReRenderFriendList = true;
+    friendsWindow_->updateFriendList();
+  }
 }
 
 void LobbyScreen::placeStoreButton() {
@@ -69,9 +97,12 @@ void LobbyScreen::placeStoreButton() {
 void LobbyScreen::onStageChanged() {
   if (!onStage()) {
     myInfoSub_.reset();
+    friendListSub_.reset();
     return;
   }
   myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
+  friendListSub_ =
+      mainData.subscribe(MainData::UPDATE_FRIEND_LIST, [this](Event&) { updateFriendList(); });
   const std::optional<double> chips = mainData.myInfo()->chips;
   if (chips && *chips != 0) {
     myMoneyTxt_->setText(SupportClass::formatNumber(*chips));

@@ -1,9 +1,10 @@
 #pragma once
 // The lobby ("zLobbyScreen"): the player's avatar, name and balance, the three machine tiers and
 // the store, settings and friends buttons. Choosing a tier is reported to the shell. Lays itself
-// out on its first addition; while on the stage it follows the hub's updateMyInfo. The name
-// field keeps the art's box (the store button sits right of it); the avatar's touch area follows
-// the shown name.
+// out on its first addition; while on the stage it follows the hub's updateMyInfo and passes the
+// hub's updateFriendList on to the friends window it opened last. The name field keeps the art's
+// box (the store button sits right of it); the avatar's touch area follows the shown name. The
+// avatar opens the player's own profile, the friends button a new friends window.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class TextField;
 namespace quintara::game {
 
 class Avatar;
+class FriendsWindow;
 class MobileButton;
 
 class LobbyScreen : public BaseScreen {
@@ -26,20 +28,26 @@ class LobbyScreen : public BaseScreen {
   static constexpr std::string_view SELECT_COMMONER = "selectCommoner";
   static constexpr std::string_view SELECT_NOBLE = "selectNoble";
   static constexpr std::string_view SELECT_ROYAL = "selectRoyal";
-  // What the store, settings, friends and profile controls show until their windows exist.
+  // What the store and settings controls show until their windows exist.
   static constexpr std::string_view COMING_SOON = "Coming soon";
 
   LobbyScreen();
   std::string className() const override { return "LobbyScreen"; }
 
   bool laidOut() const { return laidOut_; }
+  // The friends window opened last, or null.
+  const std::shared_ptr<FriendsWindow>& friendsWindow() const { return friendsWindow_; }
 
  protected:
   void onStageChanged() override;
 
  private:
   void wireTier(const std::shared_ptr<MobileButton>& button, std::string_view event);
-  void wireWindowControl(const runtime::Node::Ptr& control);
+  void wireComingSoon(const runtime::Node::Ptr& control);
+  void wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)());
+  void openFriends();
+  void openProfile();
+  void updateFriendList();
   void layOut();
   void placeStoreButton();
   void updateMyInfo();
@@ -51,6 +59,8 @@ class LobbyScreen : public BaseScreen {
   std::shared_ptr<runtime::TextField> myMoneyTxt_, userName_;
   std::vector<runtime::Subscription> controls_;
   runtime::Subscription myInfoSub_;
+  runtime::Subscription friendListSub_;
+  std::shared_ptr<FriendsWindow> friendsWindow_;
   bool laidOut_ = false;
 };
 

@@ -174,9 +174,9 @@ TEST_F(LobbyScreenTest, ReleasingATierReportsItAndLeavesTheButtonNormalForNextTi
   }
 }
 
-TEST_F(LobbyScreenTest, StoreSettingsFriendsAndProfileSayComingSoon) {
+TEST_F(LobbyScreenTest, StoreAndSettingsSayComingSoon) {
   show();
-  for (const char* control : {"storeButton", "settingButton", "friendsButton", "avatarClickArea"}) {
+  for (const char* control : {"storeButton", "settingButton"}) {
     SCOPED_TRACE(control);
     platform.tap(part(control));
     EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
