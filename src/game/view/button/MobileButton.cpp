@@ -1,5 +1,7 @@
 #include "game/view/button/MobileButton.h"
 
+#include <limits>
+
 #include "runtime/Event.h"
 #include "runtime/Stage.h"
 
@@ -19,6 +21,7 @@ void MobileButton::onBuilt() {
     // themselves afterwards.
     gotoAndStop(1);
     stageRelease_.reset();
+    stageReleaseFirst_.reset();
     removed_.reset();
   });
   gotoAndStop(1);
@@ -48,11 +51,17 @@ void MobileButton::onPress() {
   gotoAndStop(OVER);
   if (runtime::Stage* const s = stage(); s != nullptr && !stageRelease_.active()) {
     stageRelease_ = s->subscribe(PointerEvent::MOUSE_UP, [this](Event&) { onStageRelease(); });
+    // Also first of all in the capture phase: a list that keeps the release of a drag from its
+    // rows stops it there, and a button in a row must still lose its pressed look.
+    stageReleaseFirst_ = s->subscribe(
+        PointerEvent::MOUSE_UP, [this](Event&) { onStageRelease(); }, true,
+        std::numeric_limits<int>::max());
   }
 }
 
 void MobileButton::onStageRelease() {
   stageRelease_.reset();
+  stageReleaseFirst_.reset();
   showNormal();
 }
 

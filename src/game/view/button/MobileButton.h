@@ -1,7 +1,8 @@
 #pragma once
 // The behaviour of the art's button clips ("MobileButton"): frame 1 normal, the frame labelled
 // "over" while pressed, the frame labelled "disable" while disabled. A press shows "over" and
-// listens for a release anywhere on the stage, so a finger sliding off still ends the press.
+// listens for a release anywhere on the stage, so a finger sliding off still ends the press (heard
+// first of all, so a list that keeps a drag's release from its rows does not leave it pressed).
 // The button only manages its look; users act on its "mouseUp". Wired in onBuilt().
 
 #include <optional>
@@ -40,6 +41,7 @@ class MobileButton : public runtime::Clip {
   runtime::Subscription added_;
   runtime::Subscription removed_;
   runtime::Subscription stageRelease_;
+  runtime::Subscription stageReleaseFirst_;
 };
 
 }  // namespace quintara::game

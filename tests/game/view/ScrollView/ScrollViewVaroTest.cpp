@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "art/social/ScrollBarArt.h"
+#include "art/toolkit/ButtonClip.h"
+#include "game/view/button/MobileButton.h"
 #include "game/view/scrollBar/ScrollBarVaro.h"
 #include "runtime/Event.h"
 #include "runtime/Stage.h"
+#include "runtime/SymbolLibrary.h"
 #include "tests/game/view/FrameViewSupport.h"
 #include "tests/support/StageHarness.h"
 
@@ -371,6 +374,35 @@ TEST_F(ScrollViewVaroTest, ADragFollowsTheFingerWithinTheEnds) {
   EXPECT_NEAR(thumb.bottom(), track.bottom() - 2, 1e-9);
   platform.harness.advanceMs(100);
   stage().pointerUp(p);
+}
+
+TEST_F(ScrollViewVaroTest, AButtonInARowLosesItsPressedLookWhenTheDragsReleaseIsKept) {
+  build(0);
+  std::shared_ptr<MobileButton> button;
+  for (int i = 0; i < 20; ++i) {
+    auto clip = art::ButtonClip::make(
+        platform.harness.runtime().symbols(), "button",
+        art::ButtonClip::panelFace(
+            {{0, 0, 300, kRowLength}, art::Panel::frame(), "GO", {}, {}, {}}));
+    runtime::SymbolLibrary::finishBuild(*clip);
+    if (i == 3) {
+      button = std::dynamic_pointer_cast<MobileButton>(clip);
+    }
+    list->addRow(clip);
+  }
+  ASSERT_TRUE(button);
+  int acted = 0;
+  const Subscription act = button->subscribe(PointerEvent::MOUSE_UP, [&acted](Event&) { ++acted; });
+  // The button moves with the finger, so the finger never leaves it.
+  const Point p = FramePlatform::centre(*button);
+  stage().pointerDown(p);
+  EXPECT_EQ(button->currentFrameLabel(), "over");
+  const Point to = dragBy(p, -50);
+  EXPECT_EQ(button->currentFrameLabel(), "over");
+  platform.harness.advanceMs(100);
+  stage().pointerUp(to);
+  EXPECT_EQ(acted, 0);
+  EXPECT_EQ(button->currentFrame(), 1);
 }
 
 // ----- flings
