@@ -62,7 +62,7 @@ runtime::Clip::Ptr control(runtime::SymbolLibrary& library, const char* name, co
                              look,
                              caption,
                              {captionSize, Palette::kWhite},
-                             {icon ? 26.0 : 4.0, 0, width - (icon ? 30.0 : 8.0), h},
+                             {icon ? 30.0 : 4.0, 0, width - (icon ? 36.0 : 8.0), h},
                              [icon, h](Node& face, ButtonState state) {
                                if (icon) {
                                  icon(face.graphics(), 18, h / 2, state == ButtonState::Disabled);
@@ -220,10 +220,10 @@ Node::Ptr FriendFeedRowArt::make(runtime::SymbolLibrary& library) {
   const PanelStyle gold{Palette::kGoldLight, Palette::kGoldDark, Palette::kCream, 3, 19, 0.3, 1};
   root->addChild(control(library, "sendGiftButton", "GIFT", kMarkWidth, green, giftIcon, kActionX));
   root->addChild(
-      control(library, "sendBackButton", "SEND BACK", 116, green, giftIcon, kSendBackX, 13));
+      control(library, "sendBackButton", "SEND BACK", 116, green, giftIcon, kSendBackX, 12));
   root->addChild(
-      control(library, "followButton", "FOLLOW", 100, blue, followIcon, kAcceptX + 2, 13));
-  root->addChild(control(library, "acceptButton", "ACCEPT", 104, gold, acceptIcon, kAcceptX, 14));
+      control(library, "followButton", "FOLLOW", 100, blue, followIcon, kAcceptX + 2, 12));
+  root->addChild(control(library, "acceptButton", "ACCEPT", 104, gold, acceptIcon, kAcceptX, 12));
   auto send = control(library, "sendButton", "SEND", kMarkWidth, green, giftIcon, kActionX);
   send->setVisible(false);
   root->addChild(send);
