@@ -72,8 +72,9 @@ void LobbyScreen::onStageChanged() {
     return;
   }
   myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
+  // Only a balance not received yet leaves the text alone: a reported 0 is shown.
   const std::optional<double> chips = mainData.myInfo()->chips;
-  if (chips && *chips != 0) {
+  if (chips) {
     myMoneyTxt_->setText(SupportClass::formatNumber(*chips));
   }
   if (!laidOut_) {
