@@ -509,16 +509,19 @@ void ClientToServerCommand::onSpin(const net::TypedObject& params) {
 }
 
 void ClientToServerCommand::onStartBonusGame(const net::TypedObject& params) {
-  if (alertIfRefused(params)) {
-    if (startBonusGameRefused_) {
-      // A copy: the handler may replace itself.
-      const std::function<void()> refused = startBonusGameRefused_;
-      refused();
-    }
+  const net::IntArray* picked = nullptr;
+  if (!alertIfRefused(params)) {
+    picked = params.getIntArray(SlotMachineField::PICKED_GIFTS);
+  }
+  if (picked) {
+    hub_.setStartBonusGameResult(std::make_shared<IntList>(picked->begin(), picked->end()));
     return;
   }
-  if (const net::IntArray* picked = params.getIntArray(SlotMachineField::PICKED_GIFTS)) {
-    hub_.setStartBonusGameResult(std::make_shared<IntList>(picked->begin(), picked->end()));
+  // Without picks no gift game can open: a start the machine waits on ends as a refused one.
+  if (startBonusGameRefused_) {
+    // A copy: the handler may replace itself.
+    const std::function<void()> refused = startBonusGameRefused_;
+    refused();
   }
 }
 

@@ -93,8 +93,9 @@ class ClientToServerCommand {
   // there are no lines, and the server refuses the spin).
   void spin();
   void startBonusGame(int slotsId);
-  // Runs after the alert of a refused "startBonusGame", so that the machine screen can close the
-  // award it waited for; empty: nothing more happens.
+  // Runs after the alert of a refused "startBonusGame", and after a successful one without
+  // "pickedGifts" (a mob game's start carries none), so that the machine screen can close a gift
+  // award it waits for, which such an answer cannot open; empty: nothing more happens.
   void setStartBonusGameRefusedHandler(std::function<void()> handler) {
     startBonusGameRefused_ = std::move(handler);
   }

@@ -357,7 +357,8 @@ void PlayingScreen::onStartBonusGameRefused() {
   if (!waitingForGiftGame_) {
     return;
   }
-  // The server's message is shown; the award is closed rather than waited for for ever.
+  // Refused (its message is shown) or started without picks: the award is closed rather than
+  // waited for for ever.
   waitingForGiftGame_ = false;
   onBonusGameClosed();
 }

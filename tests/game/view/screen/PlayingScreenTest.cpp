@@ -528,5 +528,23 @@ TEST_F(PlayingScreenTest, AnAwardOfAnUnknownGameOrARefusedGiftStartIsClosedSoThe
   EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
 }
 
+TEST_F(PlayingScreenTest, AGiftStartThatSucceedsWithoutPicksIsClosedLikeARefusedOne) {
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = {{"pg", 2}};
+  queueSpin(spin);
+  queueBonusStart(success());
+  startAutoSpin(MainData::SPIN_X_ROUND, 2);
+  advance(kSpinMs + 3000);
+  ASSERT_EQ(requestCount("startBonusGame"), 1u);
+  EXPECT_FALSE(screen->giftGame());
+  EXPECT_TRUE(screen->machineContainer()->visible());
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  ASSERT_TRUE(screen->continueTimerRunning()) << "the decision ran: auto-spin goes on";
+  advance(kPauseMs + kFrameSlackMs);
+  EXPECT_EQ(spins(), 2u);
+}
+
 }  // namespace
 }  // namespace quintara::game::testing
