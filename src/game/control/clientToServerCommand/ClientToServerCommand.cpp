@@ -42,8 +42,6 @@ int guestAccountType() {
 
 constexpr int SOCIAL_ACCOUNT_TYPE = 2;
 constexpr const char* PROVIDER = "VLS";
-// The device id of builds without the device utility.
-constexpr const char* NO_DEVICE_ID = "1";
 
 }  // namespace
 
@@ -265,12 +263,20 @@ net::TypedObject ClientToServerCommand::socialLoginParams(const FacebookData& pr
 }
 
 void ClientToServerCommand::loginAsGuest() {
-  std::string deviceId = NO_DEVICE_ID;
+  std::optional<std::string> deviceId;
   if (MainData::isOnAndroid && !MainData::isOnIOS) {
-    // Without the device utility the guest signs in as a build without one would.
-    deviceId = AndroidUtilsController::getInstance().generateDeviceId().value_or(NO_DEVICE_ID);
+    deviceId = AndroidUtilsController::getInstance().generateDeviceId();
   }
-  login({}, {}, guestLoginParams(deviceId));
+  // A build or device without the utility's id signs in with an id of its own: an id that
+  // several players shared would make them one account on the server.
+  if (!deviceId) {
+    deviceId = AndroidUtilsController::keptDeviceId();
+  }
+  if (!deviceId) {
+    closeAllAndAlert(NO_DEVICE_ID);
+    return;
+  }
+  login({}, {}, guestLoginParams(*deviceId));
 }
 
 void ClientToServerCommand::loginAsFacebook() {
