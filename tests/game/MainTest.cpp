@@ -10,6 +10,8 @@
 #include "game/view/screen/BaseScreen.h"
 #include "game/view/screen/LoadingScreen.h"
 #include "game/view/screen/LobbyScreen.h"
+#include "game/view/window/AlertWindow.h"
+#include "game/view/window/LoadingWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
@@ -82,6 +84,35 @@ class MainTest : public ProtocolFixture {
     answerJoinsWith(net::Room{1, "QXRoom"});
     clickLoadingScreen(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK);
     pump([&] { return countOf("joinLobbySuccess") > 0; });
+  }
+
+  // Press and release at the centre of the node's bounds on the stage.
+  void tap(const runtime::Node& node) {
+    const runtime::Rect b = node.bounds();
+    const runtime::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+    harness.stage().pointerDown(centre);
+    harness.stage().pointerUp(centre);
+  }
+  // Frames until the splash and the transition have led to the sign-in buttons.
+  void toSignInButtons() {
+    for (int i = 0; i < 2000 && !main->loadingScreen()->loginLayoutReady(); ++i) {
+      harness.advanceMs(16);
+    }
+    ASSERT_TRUE(main->loadingScreen()->loginLayoutReady());
+  }
+  const runtime::Node& signInButton(std::string_view name) const {
+    return *main->loadingScreen()->contentNode()->findPath(name);
+  }
+  // Closes the topmost alert through its close button.
+  void closeTopAlert() {
+    std::shared_ptr<AlertWindow> top;
+    for (const auto& child : WindowLayer::getInstance()->children()) {
+      if (auto alert = std::dynamic_pointer_cast<AlertWindow>(child)) {
+        top = alert;
+      }
+    }
+    ASSERT_TRUE(top);
+    tap(*top->contentNode()->findPath("closeButton"));
   }
 
   bool attached(const std::shared_ptr<runtime::Node>& screen) const {
@@ -191,6 +222,48 @@ TEST_F(MainTest, TheSocialButtonSignsInToTheSocialNetworkThenLogsInWithTheProfil
   EXPECT_EQ(*params.getString("userName"), "grace.hopper");
   EXPECT_EQ(*params.getString("accessToken"), "dev-token-of-the-test");
 }
+
+// The social network's three refusals of the stand-in: cancelled, failed, an error.
+class SocialSignInRefused
+    : public MainTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(SocialSignInRefused, ClosesTheLoadingWindowSoTheSignInButtonsWorkOnceTheAlertIsClosed) {
+  registerSocialNetwork();
+  social->loginReport = {GetParam().first, GetParam().second};
+  makeMain();
+  toSignInButtons();
+  std::size_t guestClicks = 0;
+  const auto guest = main->loadingScreen()->subscribe(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK,
+                                                      [&](runtime::Event&) { ++guestClicks; });
+
+  tap(signInButton("loginFacebookButton"));
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+  pump([&] { return !GameHarness::alerts().empty(); });
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"});
+  EXPECT_EQ(GameHarness::loadingWindows(), 0);
+  // The connection made for the sign-in is of no more use: it is closed quietly, so the server
+  // dropping it later is no lost connection either.
+  pump([&] { return peer.clientClosed(); });
+  harness.advanceMs(LoadingWindow::CLOSE_DELAY_MS + 1000);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"})
+      << "no connection time out follows";
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+  EXPECT_TRUE(attached(main->loadingScreen()));
+
+  closeTopAlert();
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  tap(signInButton("loginGuestButton"));
+  EXPECT_EQ(guestClicks, 1u);
+  EXPECT_TRUE(hub.isLoginAsGuest);
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, SocialSignInRefused,
+                         ::testing::Values(std::pair{"LOGIN_CANCELLED", "status"},
+                                           std::pair{"LOGIN_FAILED", "error"},
+                                           std::pair{"LOGIN_ERROR", "The user denied it"}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(MainTest, ConnectSuccessWithNoSignInChosenDoesNothing) {
   makeMain();
