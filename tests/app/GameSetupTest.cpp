@@ -31,6 +31,7 @@ TEST(GameSetup, WithoutSettingsTheDefaultsFollowTheHttpBaseAndTheServerAddress) 
   EXPECT_EQ(setup->game.graphHost, "127.0.0.1:45855");
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.SocialNetwork");
   EXPECT_EQ(setup->game.deviceUtilityExtension, "viv.izevovorovuvaz.DeviceUtils");
+  EXPECT_EQ(setup->game.answerTimeoutSeconds, 30);
 
   const auto bare = GameSetup::from(optionsWith(nlohmann::json::object()), error);
   ASSERT_TRUE(bare);
@@ -45,7 +46,8 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
                     {{"policyBase", "http://policy.example.test/"},
                      {"communityPage", "https://m.social.example.test/VelmoraQuintara"},
                      {"socialAppId", "123456789012345"},
-                     {"graphHost", "graph.example.test:8443"}}},
+                     {"graphHost", "graph.example.test:8443"},
+                     {"answerTimeoutSeconds", 45}}},
                    {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}}},
                   "http://127.0.0.1:8080"),
       error);
@@ -54,6 +56,7 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
   EXPECT_EQ(setup->game.communityPage, "https://m.social.example.test/VelmoraQuintara");
   EXPECT_EQ(setup->game.socialAppId, "123456789012345");
   EXPECT_EQ(setup->game.graphHost, "graph.example.test:8443");
+  EXPECT_EQ(setup->game.answerTimeoutSeconds, 45);
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->extensions.socialNetwork.identifier, "viv.izevovorovuvaz.Social2");
 }
@@ -64,6 +67,10 @@ TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
       {{{"game", {{"policyBase", "ftp://x"}}}}, "game.policyBase"},
       {{{"game", {{"communityPage", 7}}}}, "game.communityPage"},
       {{{"game", {{"graphHost", "graph host/with path"}}}}, "game.graphHost"},
+      // Shorter than 20 s would cut a slow network.
+      {{{"game", {{"answerTimeoutSeconds", 19}}}}, "game.answerTimeoutSeconds"},
+      {{{"game", {{"answerTimeoutSeconds", 30.5}}}}, "game.answerTimeoutSeconds"},
+      {{{"game", {{"answerTimeoutSeconds", "30"}}}}, "game.answerTimeoutSeconds"},
       {{{"game", "everything"}}, "game must be an object"},
       {{{"deviceUtility", {{"identifier", "com.other.DeviceUtils"}}}}, "viv.izevovorovuvaz."},
   };

@@ -7,15 +7,20 @@
 
 #include "game/model/MainData.h"
 #include "game/view/Background.h"
+#include "game/view/BottomBar.h"
+#include "game/view/HeaderBar.h"
+#include "game/view/button/MobileButton.h"
 #include "game/view/screen/BaseScreen.h"
 #include "game/view/screen/LoadingScreen.h"
 #include "game/view/screen/LobbyScreen.h"
+#include "game/view/screen/PlayingScreen.h"
 #include "game/view/window/AlertWindow.h"
 #include "game/view/window/LoadingWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
 #include "tests/game/support/ProtocolFixture.h"
+#include "tests/game/support/SlotAnswers.h"
 
 namespace quintara::game::testing {
 namespace {
@@ -417,6 +422,62 @@ TEST_F(MainTest, ALostConnectionReturnsToTheSignInScreenWithItsAlert) {
   EXPECT_TRUE(attached(main->loadingScreen()));
   EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
   EXPECT_EQ(main->background()->type(), Background::SLOT_BACKGROUND);
+}
+
+// A server that stays connected but stops answering (stalled, say): the spin waits on an
+// answer that never comes. After the answer bound the connection is lost as any other: the
+// player is back on the sign-in screen instead of on reels that turn for ever or a machine that
+// shows nothing but zeros.
+TEST_F(MainTest, AnAnswerThatNeverComesIsALostConnectionAfterTheAnswerBound) {
+  bool stalled = false;
+  peer.on(wire::Frame::kExtensionRequest, [&](test::ScriptedPeer& p, const wire::Frame& f) {
+    const std::string& name = f.extension_request().command();
+    if (stalled) {
+      return;
+    }
+    if (name == "getSlotsInfo") {
+      p.send(frames::extensionResponse(name, slotsInfoAnswer(MachineAnswer{})));
+    } else if (name != "marker") {
+      net::TypedObject ok;
+      ok.putBool("success", true);
+      p.send(frames::extensionResponse(name, ok));
+    }
+  });
+  makeMain([] { return std::make_shared<PlayingScreen>(); });
+  signInAsGuest();
+  peer.send(frames::userVariablesUpdate(playerWithVariables(42, 100000, "Guest"), {"gameInfo"}));
+  pump([&] { return hub.myInfo()->chips == 100000; });
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto machine = std::dynamic_pointer_cast<PlayingScreen>(main->playingScreen());
+  ASSERT_TRUE(machine);
+  pump([&] { return hub.slotsInfo != nullptr; });
+
+  stalled = true;
+  // The loop waits for the spin's answer in real time before a frame, gives up, and the virtual
+  // clock runs on: the bound still holds for what was given up.
+  harness.loop().setNetworkWait(runtime::millis(20));
+  tap(*machine->bottomBar()->contentNode()->findPath("spin"));
+  pump([&] { return countRequests("spin") == 1; });
+  // Back to the lobby and into the machine again: its information does not come either.
+  harness.advanceMs(5000);
+  tap(*machine->headerBar()->backBtn);
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto again = main->playingScreen();
+  pump([&] { return countRequests("getSlotsInfo") == 2; });
+  harness.advanceMs(30000 - 5000 - 16);
+  EXPECT_TRUE(command.client()->isConnected());
+  EXPECT_TRUE(attached(again));
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+
+  harness.advanceMs(16);
+  EXPECT_FALSE(command.client()->isConnected());
+  EXPECT_EQ(countOf("connectionLost"), 1u);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Connection lost"});
+  EXPECT_FALSE(attached(again));
+  EXPECT_FALSE(attached(main->lobbyScreen()));
+  EXPECT_TRUE(attached(main->loadingScreen()));
+  EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
+  pump([&] { return peer.clientClosed(); });
 }
 
 TEST_F(MainTest, TheEnterKeyAsksForFullScreen) {

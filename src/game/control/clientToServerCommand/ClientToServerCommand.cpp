@@ -125,8 +125,8 @@ void ClientToServerCommand::subscribe(net::GameClient& client) {
       [this](const net::SettingsLoadFailed&) { alert(LOAD_CONFIG_FAIL); }));
   ids.push_back(client.on<net::ConnectionResult>(
       [this](const net::ConnectionResult& result) { onConnection(result); }));
-  ids.push_back(
-      client.on<net::ConnectionLost>([this](const net::ConnectionLost&) { onConnectionLost(); }));
+  ids.push_back(client.on<net::ConnectionLost>(
+      [this](const net::ConnectionLost& lost) { onConnectionLost(lost.reason); }));
   ids.push_back(client.on<net::LoginSucceeded>(
       [this](const net::LoginSucceeded&) { hub_.setLoginSuccess(true); }));
   ids.push_back(client.on<net::LoginFailed>(
@@ -163,7 +163,9 @@ void ClientToServerCommand::onConnection(const net::ConnectionResult& result) {
   }
 }
 
-void ClientToServerCommand::onConnectionLost() {
+void ClientToServerCommand::onConnectionLost(const std::string& reason) {
+  // A socket error, the server's close, or an answer overdue by the client's reply bound.
+  runtime::Runtime::current().debug().write("connection lost: " + reason);
   disconnect();
   closeAllAndAlert(CONNECTION_LOST);
   hub_.setIsConnectionLost(true);

@@ -139,7 +139,7 @@ class ClientToServerCommand {
   void subscribe(net::GameClient& client);
   void ensurePollSource();
   void onConnection(const net::ConnectionResult& result);
-  void onConnectionLost();
+  void onConnectionLost(const std::string& reason);
   void onLoginFailed(const std::string& errorMessage);
   void onRoomJoined(const net::Room& room);
   void onAnswer(const net::ExtensionResponse& response);
