@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "art/sound/SoundArt.h"
+
 #include "game/model/MainData.h"
 #include "game/view/Background.h"
 #include "game/view/BottomBar.h"
@@ -135,7 +137,40 @@ class MainTest : public ProtocolFixture {
     return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
   }
 
+  // The guest sign-in with 100,000 chips, then the Commoner machine (a real one) with its
+  // information; the peer answers every request of the machine until `stalled`.
+  std::shared_ptr<PlayingScreen> signInToTheMachine(const Main::SoundAssets& sounds = {}) {
+    peer.on(wire::Frame::kExtensionRequest, [this](test::ScriptedPeer& p, const wire::Frame& f) {
+      const std::string& name = f.extension_request().command();
+      if (stalled) {
+        return;
+      }
+      if (name == "getSlotsInfo") {
+        p.send(frames::extensionResponse(name, slotsInfoAnswer(MachineAnswer{})));
+      } else if (name == "spin") {
+        p.send(frames::extensionResponse(name, spinAnswer(SpinAnswer{})));
+      } else {
+        net::TypedObject ok;
+        ok.putBool("success", true);
+        p.send(frames::extensionResponse(name, ok));
+      }
+    });
+    GameSettings settings;
+    settings.gameHost = "127.0.0.1";
+    settings.gamePort = peer.port();
+    main = Main::create(
+        settings, [] { return std::make_shared<PlayingScreen>(); }, sounds);
+    harness.stage().addChild(main);
+    signInAsGuest();
+    peer.send(frames::userVariablesUpdate(playerWithVariables(42, 100000, "Guest"), {"gameInfo"}));
+    pump([&] { return hub.myInfo()->chips == 100000; });
+    main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+    pump([&] { return hub.slotsInfo != nullptr; });
+    return std::dynamic_pointer_cast<PlayingScreen>(main->playingScreen());
+  }
+
   std::shared_ptr<Main> main;
+  bool stalled = false;
 };
 
 TEST_F(MainTest, StacksTheSixLayersAndStartsOnTheSplashWithTheBackgroundHidden) {
@@ -175,6 +210,22 @@ TEST_F(MainTest, AppliesTheKeptSettingsAtStartUp) {
   EXPECT_EQ(hub.autoSpinMode, "spinXRound");
   EXPECT_EQ(hub.autoSpinRoundValue, 25);
   EXPECT_EQ(hub.autoSpinLoseValue, 5);
+}
+
+TEST_F(MainTest, SoundKeptOffMakesTheFirstSpinSilent) {
+  harness.runtime().stores().store("settingInfo")->set("isSoundOn", false);
+  const std::shared_ptr<PlayingScreen> machine = signInToTheMachine(art::synthesiseSounds());
+  ASSERT_TRUE(machine);
+  const auto& starts = harness.runtime().soundStarts().starts();
+  const std::size_t before = starts.size();
+  tap(*machine->bottomBar()->contentNode()->findPath("spin"));
+  pump([&] { return countRequests("spin") == 1; });
+  harness.advanceMs(4500 + 1000);  // the reels stop one by one, then the win display
+  ASSERT_GT(starts.size(), before);
+  EXPECT_EQ(starts[before].id, "spinSound");
+  for (std::size_t i = before; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i].volume, 0.0) << starts[i].id;
+  }
 }
 
 TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {
@@ -429,28 +480,8 @@ TEST_F(MainTest, ALostConnectionReturnsToTheSignInScreenWithItsAlert) {
 // player is back on the sign-in screen instead of on reels that turn for ever or a machine that
 // shows nothing but zeros.
 TEST_F(MainTest, AnAnswerThatNeverComesIsALostConnectionAfterTheAnswerBound) {
-  bool stalled = false;
-  peer.on(wire::Frame::kExtensionRequest, [&](test::ScriptedPeer& p, const wire::Frame& f) {
-    const std::string& name = f.extension_request().command();
-    if (stalled) {
-      return;
-    }
-    if (name == "getSlotsInfo") {
-      p.send(frames::extensionResponse(name, slotsInfoAnswer(MachineAnswer{})));
-    } else if (name != "marker") {
-      net::TypedObject ok;
-      ok.putBool("success", true);
-      p.send(frames::extensionResponse(name, ok));
-    }
-  });
-  makeMain([] { return std::make_shared<PlayingScreen>(); });
-  signInAsGuest();
-  peer.send(frames::userVariablesUpdate(playerWithVariables(42, 100000, "Guest"), {"gameInfo"}));
-  pump([&] { return hub.myInfo()->chips == 100000; });
-  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
-  const auto machine = std::dynamic_pointer_cast<PlayingScreen>(main->playingScreen());
+  const std::shared_ptr<PlayingScreen> machine = signInToTheMachine();
   ASSERT_TRUE(machine);
-  pump([&] { return hub.slotsInfo != nullptr; });
 
   stalled = true;
   // The loop waits for the spin's answer in real time before a frame, gives up, and the virtual
@@ -490,11 +521,14 @@ TEST_F(MainTest, TheEnterKeyAsksForFullScreen) {
 // ----- the ping cycle
 
 TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
-  peer.on(wire::Frame::kExtensionRequest, [](test::ScriptedPeer& p, const wire::Frame& f) {
-    if (f.extension_request().command() == "pingServer") {
+  bool answering = true;
+  peer.on(wire::Frame::kExtensionRequest, [&](test::ScriptedPeer& p, const wire::Frame& f) {
+    const std::string& name = f.extension_request().command();
+    // The test's own markers are always answered, so that they wait on nothing.
+    if (name == "marker" || (answering && name == "pingServer")) {
       net::TypedObject ok;
       ok.putBool("success", true);
-      p.send(frames::extensionResponse("pingServer", ok));
+      p.send(frames::extensionResponse(name, ok));
     }
   });
   makeMain();
@@ -509,8 +543,18 @@ TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
     // Its answer starts the next wait, at once.
     pump([&] { return countOf("pingToServerComplete") == static_cast<std::size_t>(round); });
   }
-  // One ping outstanding at a time: without an answer nothing more goes out.
-  EXPECT_EQ(countRequests("pingServer"), 2u);
+  // One ping outstanding at a time: the third is not answered, and however long it waits (short
+  // of the answer bound) nothing more goes out.
+  answering = false;
+  harness.advanceMs(5000);
+  pump([&] { return countRequests("pingServer") == 3u; });
+  for (int second = 0; second < 20; ++second) {
+    harness.advanceMs(1000);
+    flushRequests();
+  }
+  EXPECT_EQ(countRequests("pingServer"), 3u);
+  EXPECT_EQ(countOf("pingToServerComplete"), 2u);
+  EXPECT_TRUE(command.client()->isConnected());
 }
 
 TEST_F(MainTest, APingDueWhileDisconnectedSendsNothing) {
