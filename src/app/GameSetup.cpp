@@ -108,6 +108,15 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
       *base = *parsed;
     }
   }
+  if (const auto it = section.find("answerTimeoutSeconds"); it != section.end()) {
+    if (!it->is_number_integer() || *it < game::GameSettings::MIN_ANSWER_TIMEOUT_SECONDS ||
+        *it > 3600) {
+      error = "settings: game.answerTimeoutSeconds must be a whole number of seconds from " +
+              std::to_string(game::GameSettings::MIN_ANSWER_TIMEOUT_SECONDS) + " to 3600";
+      return std::nullopt;
+    }
+    game.answerTimeoutSeconds = it->get<int>();
+  }
   return setup;
 }
 

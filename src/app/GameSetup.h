@@ -8,7 +8,9 @@
 //    "pictureServer": "http://127.0.0.1:8080",     the stock avatars' server (default: the HTTP
 //                                                   base)
 //    "socialAppId": "381946205571530",             15 decimal digits
-//    "graphHost": "127.0.0.1:8080"}                picture host (default: the HTTP base's host)
+//    "graphHost": "127.0.0.1:8080",                picture host (default: the HTTP base's host)
+//    "answerTimeoutSeconds": 30}                   how long a server answer may take before the
+//                                                   connection counts as lost, 20 to 3600
 // Both extension identifiers must lie under the maker's prefix "viv.izevovorovuvaz.".
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "extensions/DeviceUtilityStandIn.h"
 
-#include "extensions/DeviceId.h"
-#include "runtime/DebugOutput.h"
-#include "runtime/LocalStore.h"
+#include <stdexcept>
+
+#include "runtime/DeviceId.h"
 
 namespace quintara::extensions {
 
@@ -11,23 +11,11 @@ DeviceUtilityStandIn::DeviceUtilityStandIn(runtime::LocalStores& stores,
     : stores_(stores), debug_(debug) {}
 
 std::string DeviceUtilityStandIn::deviceId() {
-  std::string why;
-  runtime::LocalStore* store = stores_.store(STORE, &why);
-  if (store == nullptr) {
-    throw runtime::ExtensionError("device utility: no local store \"" + std::string(STORE) +
-                                  "\": " + why);
+  try {
+    return runtime::keptDeviceId(stores_, debug_);
+  } catch (const std::runtime_error& e) {
+    throw runtime::ExtensionError(std::string("device utility: ") + e.what());
   }
-  if (const auto kept = store->get(KEY)) {
-    if (kept->is_string() && isDeviceId(kept->get_ref<const std::string&>())) {
-      return kept->get<std::string>();
-    }
-    // Say that it happened, not what the value was: it may be a real id with a typo.
-    debug_.write("device utility: the kept device id is malformed; a new one replaces it");
-  }
-  std::string id = makeDeviceId();
-  store->set(KEY, id);
-  store->flush();  // a failure is on the debug output already; the id stays for the next flush
-  return id;
 }
 
 std::shared_ptr<runtime::ExtensionContext> DeviceUtilityStandIn::open(

@@ -1,7 +1,8 @@
 #pragma once
 // The device utility on the desktop: "generateDeviceId" (no arguments) returns the installation's
-// device id, made once (see DeviceId) and kept under "deviceId" in the local store "deviceInfo".
-// A kept value that is not a device id is replaced by a new one. The id is never logged.
+// device id, made once and kept under "deviceId" in the local store "deviceInfo" (see
+// runtime/DeviceId.h). A kept value that is not a device id is replaced by a new one. The id is
+// never logged.
 // Event thread only.
 
 #include <memory>
@@ -19,15 +20,13 @@ namespace quintara::extensions {
 
 class DeviceUtilityStandIn {
  public:
-  static constexpr const char* STORE = "deviceInfo";
-  static constexpr const char* KEY = "deviceId";
   static constexpr const char* GENERATE_DEVICE_ID = "generateDeviceId";
 
   // The stores and the debug output must outlive this object.
   DeviceUtilityStandIn(runtime::LocalStores& stores, runtime::DebugOutput& debug);
 
   // The kept id, or a new one kept and written now. Throws runtime::ExtensionError when the store
-  // cannot be had; a failed write leaves the id in the store for its next flush.
+  // or a new id cannot be had; a failed write leaves the id in the store for its next flush.
   std::string deviceId();
 
   // A context under `identifier` whose functions call `utility`.

@@ -1,8 +1,8 @@
 #pragma once
 // The settings of the game that the platform leaves to the installation: where the game server,
 // the policy file, the community page, the stock avatar pictures and the social network's graph
-// service are, the social application id and the identifiers of the native extensions. The defaults
-// reach the reference server of `make run` on this machine.
+// service are, the social application id, the identifiers of the native extensions and the bound
+// on the server's answers. The defaults reach the reference server of `make run` on this machine.
 
 #include <optional>
 #include <string>
@@ -26,6 +26,14 @@ struct GameSettings {
   std::string graphHost = "127.0.0.1:8080";
   std::string socialNetworkExtension = "viv.izevovorovuvaz.SocialNetwork";
   std::string deviceUtilityExtension = "viv.izevovorovuvaz.DeviceUtils";
+
+  // How long an awaited answer of the game server may take before the connection counts as lost
+  // (closed, the lost-connection alert, the sign-in screen). The reference server answers in
+  // milliseconds and a phone network's round trip takes at most a few seconds, even on a weak
+  // signal with retransmissions; 30 s is beyond any such delay, so a slow network is never cut,
+  // yet a stalled server leaves the player stuck for half a minute at most. Never below 20 s.
+  static constexpr int MIN_ANSWER_TIMEOUT_SECONDS = 20;
+  int answerTimeoutSeconds = 30;
 };
 
 }  // namespace quintara::game

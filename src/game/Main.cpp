@@ -1,5 +1,7 @@
 #include "game/Main.h"
 
+#include <algorithm>
+
 #include "game/ScreenGeometry.h"
 #include "game/control/MainCommand.h"
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
@@ -57,9 +59,13 @@ void Main::startUp(const SoundAssets& sounds) {
   // 1. The embedded server configuration, with the installation's host and port over it.
   applyServerConfig();
   runtime::Clock& clock = runtime.clock();
-  hub_.serverClientFactory = [&clock] {
+  const int answerSeconds =
+      std::max(settings_.answerTimeoutSeconds, GameSettings::MIN_ANSWER_TIMEOUT_SECONDS);
+  hub_.serverClientFactory = [&clock, answerSeconds] {
     net::GameClient::Options options;
+    // The loop's clock, so that the bounds hold on the virtual clock as on the real one.
     options.now = [&clock] { return clock.now(); };
+    options.replyTimeoutMicros = static_cast<std::int64_t>(answerSeconds) * 1'000'000;
     return std::make_shared<net::GameClient>(std::move(options));
   };
   AndroidSocialManager::getInstance().configure(

@@ -20,7 +20,9 @@ std::int64_t steadyMicros() {
 struct GameClient::Impl final : Transport::Events, Session::Output {
   explicit Impl(Options options)
       : now(options.now ? std::move(options.now) : NowFn(steadyMicros)),
-        session(*this, std::move(options.clientVersion)),
+        session(
+            *this, std::move(options.clientVersion), [this] { return now(); },
+            options.replyTimeoutMicros),
         transport(makeTcpTransport(*this)) {}
 
   ~Impl() override {
@@ -43,7 +45,7 @@ struct GameClient::Impl final : Transport::Events, Session::Output {
   bool startConnect(const std::string& host, std::uint16_t port) {
     if (session.state() != ConnectionState::Disconnected)
       return false;
-    session.begin(now());
+    session.begin();
     transport->connect(host, port);
     return true;
   }
@@ -71,7 +73,7 @@ std::size_t GameClient::poll() {
   const std::shared_ptr<bool> alive = impl_->alive;
   Impl& impl = *impl_;
   impl.transport->poll();
-  impl.session.tick(impl.now());
+  impl.session.tick();
   std::size_t delivered = 0;
   while (!impl.pending.empty()) {
     Notification n = std::move(impl.pending.front());

@@ -10,9 +10,10 @@
 // from inside poll(). A listener may call any method, including disconnect(), and may destroy
 // the client.
 //
-// Errors: every socket error, bad length or malformed or unexpected frame ends the connection:
-// before the handshake succeeded as one ConnectionResult failure, after it as exactly one
-// ConnectionLost; the socket is closed. disconnect() reports nothing. A request while not
+// Errors: every socket error, bad length or malformed or unexpected frame ends the connection,
+// and so does an awaited answer overdue by the reply bound (Options): before the handshake
+// succeeded as one ConnectionResult failure, after it as exactly one ConnectionLost; the socket
+// is closed. disconnect() reports nothing. A request while not
 // connected is not sent and returns false (the game shows the connection as lost).
 
 #include <cstddef>
@@ -34,12 +35,16 @@ namespace quintara::net {
 class GameClient {
  public:
   // Microseconds of a monotonic clock (e.g. runtime::Clock::now). It times the 10 s handshake
-  // bound, read at connect() and in poll().
+  // bound and the reply bound, read at connect(), at each request and in poll().
   using NowFn = std::function<std::int64_t()>;
 
   struct Options {
     std::string clientVersion = "quintara-client/0.1.0";  // at most 64 characters
     NowFn now;                                            // default: the steady system clock
+    // How long an awaited answer (of a login, a room join, an extension request) may take once
+    // sent: when the oldest one has not come within it, poll() ends the connection as one
+    // ConnectionLost. 0: no bound. Answers given up by giveUpAwaitedReplies() keep theirs.
+    std::int64_t replyTimeoutMicros = 0;
   };
 
   GameClient();
@@ -59,8 +64,8 @@ class GameClient {
   bool off(ListenerId id) { return notifications().remove(id); }
   NotificationTable& notifications();
 
-  // Runs ready I/O without blocking, checks the handshake deadline, then delivers the pending
-  // notifications in order. Returns how many were delivered. Cheap when idle (one
+  // Runs ready I/O without blocking, checks the handshake and reply deadlines, then delivers the
+  // pending notifications in order. Returns how many were delivered. Cheap when idle (one
   // io_context::poll).
   std::size_t poll();
   // Whether poll() may have anything to do: a connection is open or being made, or
@@ -69,7 +74,8 @@ class GameClient {
   // The socket's native handle while connected or connecting, else -1: readable means poll()
   // has input. Optional for a loop that waits between frames.
   int socketHandle() const;
-  // When the handshake bound expires (microseconds of `now`), while connecting.
+  // When the next bound expires (microseconds of `now`): the handshake's while connecting, then
+  // the oldest awaited answer's when there is a reply bound.
   std::optional<std::int64_t> nextDeadline() const;
 
   // --- Answers in flight (for a loop that waits for them, e.g. on a virtual clock) ---

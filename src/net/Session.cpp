@@ -18,8 +18,12 @@ bool decodeInto(const auto& in, T& out, std::string& error) {
 }
 }  // namespace
 
-Session::Session(Output& output, std::string clientVersion)
-    : output_(output), clientVersion_(std::move(clientVersion)) {}
+Session::Session(Output& output, std::string clientVersion, NowFn now,
+                 std::int64_t replyTimeoutMicros)
+    : output_(output),
+      clientVersion_(std::move(clientVersion)),
+      now_(std::move(now)),
+      replyTimeout_(std::max<std::int64_t>(replyTimeoutMicros, 0)) {}
 
 // The frames a client accepts once connected, indexed by the Frame's body case. A body without
 // a handler here (client-to-server bodies, a second HandshakeResult, no body) breaks the
@@ -39,10 +43,10 @@ const std::vector<Session::Handler>& Session::handlers() {
   return table;
 }
 
-void Session::begin(std::int64_t nowMicros) {
+void Session::begin() {
   forgetConnection();
   state_ = ConnectionState::Connecting;
-  deadline_ = nowMicros + kHandshakeTimeoutMicros;
+  deadline_ = now_() + kHandshakeTimeoutMicros;
   handshakeCounted_ = true;
 }
 
@@ -85,11 +89,23 @@ void Session::transportError(const std::string& reason) {
   fail(reason);
 }
 
-void Session::tick(std::int64_t nowMicros) {
-  if ((state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) &&
-      nowMicros >= deadline_) {
-    fail("no handshake answer within 10 s");
+void Session::tick() {
+  if (state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) {
+    if (now_() >= deadline_) {
+      fail("no handshake answer within 10 s");
+    }
+    return;
   }
+  // Deadlines follow the order sent, so the oldest request is the first to be overdue.
+  if (state_ != ConnectionState::Connected || replyTimeout_ == 0 || outstanding_.empty() ||
+      now_() < outstanding_.front().deadline) {
+    return;
+  }
+  const Outstanding& late = outstanding_.front();
+  const std::string what = late.kind == Outstanding::Kind::Login      ? "the login"
+                           : late.kind == Outstanding::Kind::JoinRoom ? "the room join"
+                                                                      : "\"" + late.command + "\"";
+  fail("no answer to " + what + " within " + std::to_string(replyTimeout_ / 1'000'000) + " s");
 }
 
 void Session::disconnect() {
@@ -103,6 +119,9 @@ void Session::disconnect() {
 std::optional<std::int64_t> Session::deadline() const {
   if (state_ == ConnectionState::Connecting || state_ == ConnectionState::Handshaking) {
     return deadline_;
+  }
+  if (state_ == ConnectionState::Connected && replyTimeout_ > 0 && !outstanding_.empty()) {
+    return outstanding_.front().deadline;
   }
   return std::nullopt;
 }
@@ -139,6 +158,7 @@ void Session::giveUpAwaited() {
 bool Session::sendRequest(const wire::Frame& frame, Outstanding outstanding) {
   if (!send(frame))
     return false;
+  outstanding.deadline = now_() + replyTimeout_;
   outstanding_.push_back(std::move(outstanding));
   return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Session layer of the game-server client: the handshake and its 10 s
-// bound, the frames of the connected state, and what the client keeps of the server's state
+// bound, the bound on each awaited answer, the frames of the connected state, and what the
+// client keeps of the server's state
 // (own user, joined rooms, buddy list). It does no I/O: bytes come in through transport*(),
 // and it hands bytes to send, the order to close, and notifications to its Output. That makes
 // it usable over any transport and testable without sockets. Not thread-safe; one thread.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,17 +33,24 @@ class Session {
     virtual void notify(Notification n) = 0;
   };
 
-  Session(Output& output, std::string clientVersion);
+  // Microseconds of a monotonic clock.
+  using NowFn = std::function<std::int64_t()>;
 
-  // A connect started at `nowMicros`: forgets the previous connection's state; the handshake
-  // must succeed before nowMicros + 10 s.
-  void begin(std::int64_t nowMicros);
+  // `replyTimeoutMicros`: how long a login, a room join or an extension request may wait for its
+  // answer once sent before the connection counts as lost; 0: without a bound.
+  Session(Output& output, std::string clientVersion, NowFn now,
+          std::int64_t replyTimeoutMicros = 0);
+
+  // A connect started now: forgets the previous connection's state; the handshake must succeed
+  // within 10 s.
+  void begin();
   // The TCP connection is up: sends the Handshake.
   void transportConnected();
   void transportData(const char* data, std::size_t size);
   void transportError(const std::string& reason);
-  // Checks the handshake deadline.
-  void tick(std::int64_t nowMicros);
+  // Checks the handshake deadline, and once connected the oldest awaited answer's: one that
+  // has not come within the reply bound ends the connection as lost.
+  void tick();
   // Ends the connection silently (no notification), closing the transport.
   void disconnect();
 
@@ -59,12 +68,13 @@ class Session {
   // answers every request). Pushes answer nothing. Work given up no longer counts.
   bool awaitingReply() const;
   // What is outstanding now no longer counts for awaitingReply(); its answer is still matched to
-  // it when it comes, and requests sent later count again.
+  // it when it comes, requests sent later count again, and the reply bound still applies.
   void giveUpAwaited();
 
   ConnectionState state() const { return state_; }
   bool isConnected() const { return state_ == ConnectionState::Connected; }
-  // The handshake deadline while connecting, in the clock's microseconds.
+  // The next bound to expire, in the clock's microseconds: the handshake's while connecting,
+  // then the oldest awaited answer's (with a reply bound).
   std::optional<std::int64_t> deadline() const;
 
   const std::optional<User>& ownUser() const { return ownUser_; }
@@ -90,8 +100,9 @@ class Session {
   // A request sent and not yet answered, in the order sent.
   struct Outstanding {
     enum class Kind { Login, JoinRoom, Extension } kind;
-    std::string command;  // of an extension request
-    bool counted = true;  // false once given up
+    std::string command;        // of an extension request
+    bool counted = true;        // false once given up
+    std::int64_t deadline = 0;  // when its answer is overdue (with a reply bound)
   };
   // Sends the frame; on success the answer it waits for is outstanding.
   bool sendRequest(const wire::Frame& frame, Outstanding outstanding);
@@ -106,6 +117,8 @@ class Session {
 
   Output& output_;
   std::string clientVersion_;
+  NowFn now_;
+  std::int64_t replyTimeout_;
   ConnectionState state_ = ConnectionState::Disconnected;
   std::int64_t deadline_ = 0;
   bool handshakeCounted_ = false;

@@ -32,6 +32,7 @@ TEST(GameSetup, WithoutSettingsTheDefaultsFollowTheHttpBaseAndTheServerAddress) 
   EXPECT_EQ(setup->game.pictureServer, "http://127.0.0.1:45855");
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.SocialNetwork");
   EXPECT_EQ(setup->game.deviceUtilityExtension, "viv.izevovorovuvaz.DeviceUtils");
+  EXPECT_EQ(setup->game.answerTimeoutSeconds, 30);
 
   const auto bare = GameSetup::from(optionsWith(nlohmann::json::object()), error);
   ASSERT_TRUE(bare);
@@ -47,7 +48,8 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
                      {"communityPage", "https://m.social.example.test/VelmoraQuintara"},
                      {"pictureServer", "https://pictures.example.test/"},
                      {"socialAppId", "123456789012345"},
-                     {"graphHost", "graph.example.test:8443"}}},
+                     {"graphHost", "graph.example.test:8443"},
+                     {"answerTimeoutSeconds", 45}}},
                    {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}}},
                   "http://127.0.0.1:8080"),
       error);
@@ -57,6 +59,7 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
   EXPECT_EQ(setup->game.socialAppId, "123456789012345");
   EXPECT_EQ(setup->game.graphHost, "graph.example.test:8443");
   EXPECT_EQ(setup->game.pictureServer, "https://pictures.example.test");
+  EXPECT_EQ(setup->game.answerTimeoutSeconds, 45);
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->extensions.socialNetwork.identifier, "viv.izevovorovuvaz.Social2");
 }
@@ -68,6 +71,10 @@ TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
       {{{"game", {{"communityPage", 7}}}}, "game.communityPage"},
       {{{"game", {{"pictureServer", "pictures.example.test"}}}}, "game.pictureServer"},
       {{{"game", {{"graphHost", "graph host/with path"}}}}, "game.graphHost"},
+      // Shorter than 20 s would cut a slow network.
+      {{{"game", {{"answerTimeoutSeconds", 19}}}}, "game.answerTimeoutSeconds"},
+      {{{"game", {{"answerTimeoutSeconds", 30.5}}}}, "game.answerTimeoutSeconds"},
+      {{{"game", {{"answerTimeoutSeconds", "30"}}}}, "game.answerTimeoutSeconds"},
       {{{"game", "everything"}}, "game must be an object"},
       {{{"deviceUtility", {{"identifier", "com.other.DeviceUtils"}}}}, "viv.izevovorovuvaz."},
   };

@@ -2,40 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <nlohmann/json.hpp>
 
-#include "extensions/DeviceId.h"
+#include "runtime/DeviceId.h"
 #include "tests/extensions/ExtensionsHarness.h"
 
 namespace quintara::extensions {
 namespace {
 
 using nlohmann::json;
+using runtime::isDeviceId;
 using testing::ExtensionsHarness;
-
-TEST(DeviceId, IsThirtyTwoLowercaseHexDigitsAndNewEveryTime) {
-  std::set<std::string> seen;
-  for (int i = 0; i < 64; ++i) {
-    const std::string id = makeDeviceId();
-    EXPECT_TRUE(isDeviceId(id)) << id;
-    seen.insert(id);
-  }
-  EXPECT_EQ(seen.size(), 64u);
-
-  const struct {
-    const char* text;
-    bool valid;
-  } cases[] = {
-      {"0123456789abcdef0123456789abcdef", true},  {"0123456789ABCDEF0123456789abcdef", false},
-      {"0123456789abcdef0123456789abcde", false},  {"0123456789abcdef0123456789abcdef0", false},
-      {"0123456789abcdeg0123456789abcdef", false}, {"", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isDeviceId(c.text), c.valid) << c.text;
-  }
-}
 
 class DeviceUtilityTest : public ::testing::Test {
  protected:

@@ -5,15 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include "art/sound/SoundArt.h"
+
 #include "game/model/MainData.h"
 #include "game/view/Background.h"
+#include "game/view/BottomBar.h"
+#include "game/view/HeaderBar.h"
+#include "game/view/button/MobileButton.h"
 #include "game/view/screen/BaseScreen.h"
 #include "game/view/screen/LoadingScreen.h"
 #include "game/view/screen/LobbyScreen.h"
+#include "game/view/screen/PlayingScreen.h"
+#include "game/view/window/AlertWindow.h"
+#include "game/view/window/LoadingWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
 #include "tests/game/support/ProtocolFixture.h"
+#include "tests/game/support/SlotAnswers.h"
 
 namespace quintara::game::testing {
 namespace {
@@ -84,6 +93,35 @@ class MainTest : public ProtocolFixture {
     pump([&] { return countOf("joinLobbySuccess") > 0; });
   }
 
+  // Press and release at the centre of the node's bounds on the stage.
+  void tap(const runtime::Node& node) {
+    const runtime::Rect b = node.bounds();
+    const runtime::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+    harness.stage().pointerDown(centre);
+    harness.stage().pointerUp(centre);
+  }
+  // Frames until the splash and the transition have led to the sign-in buttons.
+  void toSignInButtons() {
+    for (int i = 0; i < 2000 && !main->loadingScreen()->loginLayoutReady(); ++i) {
+      harness.advanceMs(16);
+    }
+    ASSERT_TRUE(main->loadingScreen()->loginLayoutReady());
+  }
+  const runtime::Node& signInButton(std::string_view name) const {
+    return *main->loadingScreen()->contentNode()->findPath(name);
+  }
+  // Closes the topmost alert through its close button.
+  void closeTopAlert() {
+    std::shared_ptr<AlertWindow> top;
+    for (const auto& child : WindowLayer::getInstance()->children()) {
+      if (auto alert = std::dynamic_pointer_cast<AlertWindow>(child)) {
+        top = alert;
+      }
+    }
+    ASSERT_TRUE(top);
+    tap(*top->contentNode()->findPath("closeButton"));
+  }
+
   bool attached(const std::shared_ptr<runtime::Node>& screen) const {
     return screen && screen->parent() != nullptr;
   }
@@ -99,7 +137,40 @@ class MainTest : public ProtocolFixture {
     return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
   }
 
+  // The guest sign-in with 100,000 chips, then the Commoner machine (a real one) with its
+  // information; the peer answers every request of the machine until `stalled`.
+  std::shared_ptr<PlayingScreen> signInToTheMachine(const Main::SoundAssets& sounds = {}) {
+    peer.on(wire::Frame::kExtensionRequest, [this](test::ScriptedPeer& p, const wire::Frame& f) {
+      const std::string& name = f.extension_request().command();
+      if (stalled) {
+        return;
+      }
+      if (name == "getSlotsInfo") {
+        p.send(frames::extensionResponse(name, slotsInfoAnswer(MachineAnswer{})));
+      } else if (name == "spin") {
+        p.send(frames::extensionResponse(name, spinAnswer(SpinAnswer{})));
+      } else {
+        net::TypedObject ok;
+        ok.putBool("success", true);
+        p.send(frames::extensionResponse(name, ok));
+      }
+    });
+    GameSettings settings;
+    settings.gameHost = "127.0.0.1";
+    settings.gamePort = peer.port();
+    main = Main::create(
+        settings, [] { return std::make_shared<PlayingScreen>(); }, sounds);
+    harness.stage().addChild(main);
+    signInAsGuest();
+    peer.send(frames::userVariablesUpdate(playerWithVariables(42, 100000, "Guest"), {"gameInfo"}));
+    pump([&] { return hub.myInfo()->chips == 100000; });
+    main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+    pump([&] { return hub.slotsInfo != nullptr; });
+    return std::dynamic_pointer_cast<PlayingScreen>(main->playingScreen());
+  }
+
   std::shared_ptr<Main> main;
+  bool stalled = false;
 };
 
 TEST_F(MainTest, StacksTheSixLayersAndStartsOnTheSplashWithTheBackgroundHidden) {
@@ -139,6 +210,22 @@ TEST_F(MainTest, AppliesTheKeptSettingsAtStartUp) {
   EXPECT_EQ(hub.autoSpinMode, "spinXRound");
   EXPECT_EQ(hub.autoSpinRoundValue, 25);
   EXPECT_EQ(hub.autoSpinLoseValue, 5);
+}
+
+TEST_F(MainTest, SoundKeptOffMakesTheFirstSpinSilent) {
+  harness.runtime().stores().store("settingInfo")->set("isSoundOn", false);
+  const std::shared_ptr<PlayingScreen> machine = signInToTheMachine(art::synthesiseSounds());
+  ASSERT_TRUE(machine);
+  const auto& starts = harness.runtime().soundStarts().starts();
+  const std::size_t before = starts.size();
+  tap(*machine->bottomBar()->contentNode()->findPath("spin"));
+  pump([&] { return countRequests("spin") == 1; });
+  harness.advanceMs(4500 + 1000);  // the reels stop one by one, then the win display
+  ASSERT_GT(starts.size(), before);
+  EXPECT_EQ(starts[before].id, "spinSound");
+  for (std::size_t i = before; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i].volume, 0.0) << starts[i].id;
+  }
 }
 
 TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {
@@ -198,6 +285,48 @@ TEST_F(MainTest, TheSocialButtonSignsInToTheSocialNetworkThenLogsInWithTheProfil
   EXPECT_EQ(*params.getString("userName"), "grace.hopper");
   EXPECT_EQ(*params.getString("accessToken"), "dev-token-of-the-test");
 }
+
+// The social network's three refusals of the stand-in: cancelled, failed, an error.
+class SocialSignInRefused
+    : public MainTest,
+      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(SocialSignInRefused, ClosesTheLoadingWindowSoTheSignInButtonsWorkOnceTheAlertIsClosed) {
+  registerSocialNetwork();
+  social->loginReport = {GetParam().first, GetParam().second};
+  makeMain();
+  toSignInButtons();
+  std::size_t guestClicks = 0;
+  const auto guest = main->loadingScreen()->subscribe(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK,
+                                                      [&](runtime::Event&) { ++guestClicks; });
+
+  tap(signInButton("loginFacebookButton"));
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+  pump([&] { return !GameHarness::alerts().empty(); });
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"});
+  EXPECT_EQ(GameHarness::loadingWindows(), 0);
+  // The connection made for the sign-in is of no more use: it is closed quietly, so the server
+  // dropping it later is no lost connection either.
+  pump([&] { return peer.clientClosed(); });
+  harness.advanceMs(LoadingWindow::CLOSE_DELAY_MS + 1000);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"})
+      << "no connection time out follows";
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+  EXPECT_TRUE(attached(main->loadingScreen()));
+
+  closeTopAlert();
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  tap(signInButton("loginGuestButton"));
+  EXPECT_EQ(guestClicks, 1u);
+  EXPECT_TRUE(hub.isLoginAsGuest);
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, SocialSignInRefused,
+                         ::testing::Values(std::pair{"LOGIN_CANCELLED", "status"},
+                                           std::pair{"LOGIN_FAILED", "error"},
+                                           std::pair{"LOGIN_ERROR", "The user denied it"}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(MainTest, ConnectSuccessWithNoSignInChosenDoesNothing) {
   makeMain();
@@ -353,6 +482,42 @@ TEST_F(MainTest, ALostConnectionReturnsToTheSignInScreenWithItsAlert) {
   EXPECT_EQ(main->background()->type(), Background::SLOT_BACKGROUND);
 }
 
+// A server that stays connected but stops answering (stalled, say): the spin waits on an
+// answer that never comes. After the answer bound the connection is lost as any other: the
+// player is back on the sign-in screen instead of on reels that turn for ever or a machine that
+// shows nothing but zeros.
+TEST_F(MainTest, AnAnswerThatNeverComesIsALostConnectionAfterTheAnswerBound) {
+  const std::shared_ptr<PlayingScreen> machine = signInToTheMachine();
+  ASSERT_TRUE(machine);
+
+  stalled = true;
+  // The loop waits for the spin's answer in real time before a frame, gives up, and the virtual
+  // clock runs on: the bound still holds for what was given up.
+  harness.loop().setNetworkWait(runtime::millis(20));
+  tap(*machine->bottomBar()->contentNode()->findPath("spin"));
+  pump([&] { return countRequests("spin") == 1; });
+  // Back to the lobby and into the machine again: its information does not come either.
+  harness.advanceMs(5000);
+  tap(*machine->headerBar()->backBtn);
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  const auto again = main->playingScreen();
+  pump([&] { return countRequests("getSlotsInfo") == 2; });
+  harness.advanceMs(30000 - 5000 - 16);
+  EXPECT_TRUE(command.client()->isConnected());
+  EXPECT_TRUE(attached(again));
+  EXPECT_EQ(countOf("connectionLost"), 0u);
+
+  harness.advanceMs(16);
+  EXPECT_FALSE(command.client()->isConnected());
+  EXPECT_EQ(countOf("connectionLost"), 1u);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Connection lost"});
+  EXPECT_FALSE(attached(again));
+  EXPECT_FALSE(attached(main->lobbyScreen()));
+  EXPECT_TRUE(attached(main->loadingScreen()));
+  EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
+  pump([&] { return peer.clientClosed(); });
+}
+
 TEST_F(MainTest, TheEnterKeyAsksForFullScreen) {
   makeMain();
   EXPECT_FALSE(harness.stage().fullScreen());
@@ -363,11 +528,14 @@ TEST_F(MainTest, TheEnterKeyAsksForFullScreen) {
 // ----- the ping cycle
 
 TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
-  peer.on(wire::Frame::kExtensionRequest, [](test::ScriptedPeer& p, const wire::Frame& f) {
-    if (f.extension_request().command() == "pingServer") {
+  bool answering = true;
+  peer.on(wire::Frame::kExtensionRequest, [&](test::ScriptedPeer& p, const wire::Frame& f) {
+    const std::string& name = f.extension_request().command();
+    // The test's own markers are always answered, so that they wait on nothing.
+    if (name == "marker" || (answering && name == "pingServer")) {
       net::TypedObject ok;
       ok.putBool("success", true);
-      p.send(frames::extensionResponse("pingServer", ok));
+      p.send(frames::extensionResponse(name, ok));
     }
   });
   makeMain();
@@ -382,8 +550,18 @@ TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
     // Its answer starts the next wait, at once.
     pump([&] { return countOf("pingToServerComplete") == static_cast<std::size_t>(round); });
   }
-  // One ping outstanding at a time: without an answer nothing more goes out.
-  EXPECT_EQ(countRequests("pingServer"), 2u);
+  // One ping outstanding at a time: the third is not answered, and however long it waits (short
+  // of the answer bound) nothing more goes out.
+  answering = false;
+  harness.advanceMs(5000);
+  pump([&] { return countRequests("pingServer") == 3u; });
+  for (int second = 0; second < 20; ++second) {
+    harness.advanceMs(1000);
+    flushRequests();
+  }
+  EXPECT_EQ(countRequests("pingServer"), 3u);
+  EXPECT_EQ(countOf("pingToServerComplete"), 2u);
+  EXPECT_TRUE(command.client()->isConnected());
 }
 
 TEST_F(MainTest, APingDueWhileDisconnectedSendsNothing) {

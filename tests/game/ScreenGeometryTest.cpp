@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(KnownScreens, ScreenGeometryExamples,
                                            Example{1133, 680, 1.063, 113, 1066},
                                            Example{960, 640, 1, 0, 960},
                                            Example{2400, 1080, 1.688, 780, 1422},
+                                           // W exactly halfway, 960 + 641 / 2 = 1280.5: up
+                                           Example{2561, 1280, 2, 641, 1281},
                                            // a ratio above 10 keeps four significant digits too
                                            Example{12000, 6720, 10.5, 1920, 1143}));
 

@@ -47,9 +47,11 @@ User sampleUser() {
 
 class GameClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { makeClient(0); }
+  // A new client on the test's clock, with that reply bound (0: none).
+  void makeClient(std::int64_t replyTimeoutMicros) {
     client = std::make_unique<GameClient>(
-        GameClient::Options{"test-client/1", [this] { return nowMicros; }});
+        GameClient::Options{"test-client/1", [this] { return nowMicros; }, replyTimeoutMicros});
     client->onAny([this](const Notification& n) {
       events.push_back(n);
       eventNames.push_back(nameOf(n));
@@ -630,6 +632,75 @@ TEST_F(GameClientTest, GivenUpRequestsNoLongerCountAndLaterOnesDo) {
   peer.closeConnection();
   ASSERT_TRUE(pump([&] { return count<ConnectionLost>() == 1; }));
   EXPECT_FALSE(client->awaitingReply());
+}
+
+// A server that stays connected but stops answering: each awaited answer has until the reply
+// bound after its request, on the injected clock, given up or not; then the connection is lost.
+TEST_F(GameClientTest, AnAnswerOverdueByTheReplyBoundEndsTheConnectionAsLost) {
+  makeClient(30'000'000);
+  connectAndHandshake();
+  EXPECT_FALSE(client->nextDeadline().has_value()) << "nothing awaited";
+
+  struct Case {
+    const char* name;
+    std::function<bool()> request;
+    wire::Frame answer;
+  };
+  const Case answered[] = {
+      {"login", [&] { return client->login("QXZone", "", ""); },
+       frames::loginSuccess(sampleUser())},
+      {"room join", [&] { return client->joinRoom("QXRoom"); }, frames::roomJoined({1, "QXRoom"})},
+      {"extension request", [&] { return client->sendExtensionRequest("getSlotsInfo"); },
+       frames::extensionResponse("getSlotsInfo")},
+  };
+  // An answer that comes within the bound clears it, however close to the end.
+  for (const Case& c : answered) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = events.size();
+    ASSERT_TRUE(c.request());
+    ASSERT_EQ(client->nextDeadline(), std::optional<std::int64_t>(nowMicros + 30'000'000));
+    nowMicros += 29'999'999;
+    peer.send(c.answer);
+    ASSERT_TRUE(pump([&] { return events.size() > before; }));
+    EXPECT_FALSE(client->nextDeadline().has_value());
+  }
+  EXPECT_EQ(count<ConnectionLost>(), 0u);
+
+  // The spin never gets its answer, although the server keeps talking and answers a later ping.
+  const std::int64_t sent = nowMicros;
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  client->giveUpAwaitedReplies();  // as a virtual-clock loop does after its real-time wait
+  nowMicros = sent + 10'000'000;
+  ASSERT_TRUE(client->sendExtensionRequest("pingServer"));
+  peer.send(frames::extensionResponse("pingServer"));
+  peer.send(frames::userVariablesUpdate(sampleUser(), {"gameInfo"}));
+  ASSERT_TRUE(pump([&] { return count<UserVariablesUpdated>() == 1; }));
+  EXPECT_EQ(client->nextDeadline(), std::optional<std::int64_t>(sent + 30'000'000));
+  nowMicros = sent + 29'999'999;
+  settle();
+  EXPECT_TRUE(client->isConnected());
+  EXPECT_EQ(count<ConnectionLost>(), 0u);
+
+  nowMicros = sent + 30'000'000;
+  client->poll();
+  ASSERT_EQ(count<ConnectionLost>(), 1u);
+  EXPECT_NE(all<ConnectionLost>()[0].reason.find("\"spin\""), std::string::npos)
+      << all<ConnectionLost>()[0].reason;
+  EXPECT_FALSE(client->isConnected());
+  EXPECT_FALSE(client->nextDeadline().has_value());
+  ASSERT_TRUE(pump([&] { return peer.clientClosed(); })) << "the socket was closed";
+  settle();
+  EXPECT_EQ(count<ConnectionLost>(), 1u);
+}
+
+TEST_F(GameClientTest, WithoutAReplyBoundAnAnswerIsAwaitedForEver) {
+  connectAndHandshake();
+  ASSERT_TRUE(client->sendExtensionRequest("spin"));
+  EXPECT_FALSE(client->nextDeadline().has_value());
+  nowMicros += 3'600'000'000;
+  settle();
+  EXPECT_TRUE(client->isConnected());
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(GameClientTest, WaitForReplyReadsTheAnswerAndLeavesItsDeliveryToPoll) {

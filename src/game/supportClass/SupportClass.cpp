@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -33,6 +34,8 @@ std::size_t utf8Length(unsigned char lead) {
   return 1;
 }
 
+constexpr double TWO_TO_64 = 18446744073709551616.0;
+
 }  // namespace
 
 std::string SupportClass::formatNumber(double amount) {
@@ -42,15 +45,25 @@ std::string SupportClass::formatNumber(double amount) {
   if (amount < 0) {
     return "-" + formatNumber(-amount);
   }
-  // Extended precision keeps every digit of a whole amount up to 2^53 through the times-ten step,
-  // where a double would already round the last digit away.
-  const long double tenths = std::floor(static_cast<long double>(amount) * 10.0L + 0.5L);
-  std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.0Lf", tenths);
-  std::string digits(buffer.data());
-  digits.pop_back();  // the tenths
-  if (digits.empty()) {
-    digits = "0";
+  std::string digits;
+  if (std::isfinite(amount) && amount < TWO_TO_64) {
+    // Chips are whole: those go through integer arithmetic, where every digit is exact.
+    std::uint64_t whole = static_cast<std::uint64_t>(amount);
+    if (static_cast<double>(whole) != amount) {
+      // A fraction (below 2^52, since larger doubles are whole): the amount times ten in double
+      // arithmetic, rounded half up, and the tenths dropped.
+      const double tenths = amount * 10;
+      double rounded = std::floor(tenths);
+      if (tenths - rounded >= 0.5) {
+        rounded += 1;
+      }
+      whole = static_cast<std::uint64_t>(rounded) / 10;
+    }
+    digits = std::to_string(whole);
+  } else {
+    std::array<char, 400> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.0f", amount);
+    digits = buffer.data();
   }
   std::string out;
   out.reserve(digits.size() + digits.size() / 3);

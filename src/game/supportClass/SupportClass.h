@@ -14,8 +14,10 @@ namespace quintara::game {
 class SupportClass {
  public:
   // Rounds half-up to one decimal, drops the decimal, groups digits by three with ",":
-  // 1234.95 gives "1,235". The output holds only digits and "," (a leading "-" for negatives),
-  // since the count-up effect parses shown amounts back.
+  // 1234.95 gives "1,235". Whole amounts keep every digit (integer arithmetic); a fraction is
+  // multiplied by ten in double arithmetic before the rounding, so 0.95 gives "1". The output
+  // holds only digits and "," (a leading "-" for negatives), since the count-up effect parses
+  // shown amounts back.
   static std::string formatNumber(double amount);
   // The text, or its longest prefix plus "..." that fits the field's width, measured in the
   // field's current format.

@@ -1,5 +1,8 @@
 #include "game/utils/AndroidUtilsController.h"
 
+#include <stdexcept>
+
+#include "runtime/DeviceId.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::game {
@@ -42,6 +45,16 @@ std::optional<std::string> AndroidUtilsController::generateDeviceId() {
                 id.type_name() + ")");
   } catch (const std::exception& e) {
     debug.write(std::string("device utility: ") + e.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AndroidUtilsController::keptDeviceId() {
+  runtime::Runtime& runtime = runtime::Runtime::current();
+  try {
+    return runtime::keptDeviceId(runtime.stores(), runtime.debug());
+  } catch (const std::runtime_error& e) {
+    runtime.debug().write(std::string("device id: ") + e.what());
   }
   return std::nullopt;
 }

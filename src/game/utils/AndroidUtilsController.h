@@ -1,5 +1,6 @@
 #pragma once
-// The device utility native extension as the game uses it: the device id of the guest sign-in.
+// The device utility native extension as the game uses it: the device id of the guest sign-in,
+// and the installation's own kept id for when the extension cannot give one.
 // The singleton opens the extension by its identifier (a setting under the maker's prefix
 // viv.izevovorovuvaz) from the runtime's registry on first use. Event thread only.
 
@@ -27,6 +28,11 @@ class AndroidUtilsController {
   // or answers with something that is not a non-empty text; the reason goes to the debug output
   // (never the id itself).
   std::optional<std::string> generateDeviceId();
+  // The guest sign-in's id where the extension gives none: this installation's own random id,
+  // made on first need and kept under "deviceId" in the local store "deviceInfo", so that such
+  // players never share one account. None only when no id can be made (the reason goes to the
+  // debug output, never the id).
+  static std::optional<std::string> keptDeviceId();
 
  private:
   AndroidUtilsController() = default;

@@ -169,7 +169,15 @@ TEST(MainDataTest, NestedAssignmentInAListenerCompletesBeforeTheOuterDispatchRet
 TEST(MainDataTest, DesignWidthRoundsHalfUp) {
   auto& hub = MainData::getInstance();
   const std::tuple<double, double, double> cases[] = {
-      {1.125, 200, 1138}, {0.75, 80, 1067}, {1.2, -128, 853}, {1.063, 113, 1066}, {1, 0, 960}};
+      {1.125, 200, 1138},
+      {0.75, 80, 1067},
+      {1.2, -128, 853},
+      {1.063, 113, 1066},
+      {1, 0, 960},
+      // Exactly halfway the half goes up: 1280.5 and 1279.5 give 1281 and 1280, 853.5 gives 854.
+      {2, 641, 1281},
+      {2, 639, 1280},
+      {2, -213, 854}};
   for (const auto& [ratio, delta, w] : cases) {
     hub.stageRatio = ratio;
     hub.deltaWidth = delta;

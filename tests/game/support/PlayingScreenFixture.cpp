@@ -1,7 +1,10 @@
 #include "tests/game/support/PlayingScreenFixture.h"
 
+#include "art/sound/SoundArt.h"
 #include "game/ScreenGeometry.h"
 #include "game/mini/MiniBehaviours.h"
+#include "game/sound/SoundLib.h"
+#include "game/sound/SoundManager.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
 #include "game/view/button/MobileButton.h"
@@ -28,6 +31,7 @@ PlayingScreenFixture::PlayingScreenFixture() {
   hub.deltaWidth = geometry.deltaWidth;
   hub.slotsId = 1;
   MiniBehaviours::registerAll(harness.runtime().symbols());
+  SoundLib::registerAll(SoundManager::getInstance(), art::synthesiseSounds());
 
   background = std::make_shared<Background>();
   background->setType(Background::SLOT_BACKGROUND);
@@ -68,18 +72,11 @@ void PlayingScreenFixture::answer(test::ScriptedPeer& p, const wire::Frame& fram
   } else if (name == "getSlotsInfo") {
     reply(slotsInfoAnswer(machine));
   } else if (name == "spin") {
-    if (spins_.empty()) {
-      SpinAnswer losing;
-      losing.machine = machine;
-      reply(spinAnswer(losing));
+    if (holdSpins_) {
+      ++heldSpins_;
       return;
     }
-    const ScriptedAnswer next = spins_.front();
-    spins_.pop_front();
-    if (next.chips) {
-      chipsUpdate(*next.chips);
-    }
-    reply(next.answer);
+    answerSpin(p);
   } else if (name == "startBonusGame") {
     if (bonusStarts_.empty()) {
       reply(success());
@@ -93,6 +90,57 @@ void PlayingScreenFixture::answer(test::ScriptedPeer& p, const wire::Frame& fram
     }
     reply(success());
   }
+}
+
+void PlayingScreenFixture::answerSpin(test::ScriptedPeer& p) {
+  const auto reply = [&](const net::TypedObject& answer) {
+    p.send(frames::extensionResponse("spin", answer));
+  };
+  if (spins_.empty()) {
+    SpinAnswer losing;
+    losing.machine = machine;
+    reply(spinAnswer(losing));
+    return;
+  }
+  const ScriptedAnswer next = spins_.front();
+  spins_.pop_front();
+  if (next.chips) {
+    p.send(frames::userVariablesUpdate(playerWithVariables(kPlayer, *next.chips, "Guest"),
+                                       {"gameInfo"}));
+  }
+  reply(next.answer);
+}
+
+void PlayingScreenFixture::releaseSpinAnswer() {
+  if (heldSpins_ == 0) {
+    throw std::logic_error("no spin answer is held");
+  }
+  --heldSpins_;
+  answerSpin(peer);
+  sync();
+}
+
+std::vector<std::string> PlayingScreenFixture::soundsSince(std::size_t since) {
+  std::vector<std::string> ids;
+  const auto& starts = harness.runtime().soundStarts().starts();
+  for (std::size_t i = since; i < starts.size(); ++i) {
+    ids.push_back(starts[i].id);
+  }
+  return ids;
+}
+
+std::vector<std::int64_t> PlayingScreenFixture::soundTimes(std::string_view id) {
+  std::vector<std::int64_t> times;
+  for (const auto& start : harness.runtime().soundStarts().starts()) {
+    if (start.id == id) {
+      times.push_back(start.atMs);
+    }
+  }
+  return times;
+}
+
+std::size_t PlayingScreenFixture::soundCount() {
+  return harness.runtime().soundStarts().starts().size();
 }
 
 void PlayingScreenFixture::enter() {

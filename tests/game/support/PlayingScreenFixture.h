@@ -1,7 +1,8 @@
 #pragma once
 // The machine screen against the scripted peer: a signed-in player in the lobby room, the hub
 // measured for a 1280 x 720 screen, the background, effect and window layers on the stage, and a
-// peer that answers every slot request (spins from a queue, a losing one when it is empty). Time
+// peer that answers every slot request (spins from a queue, a losing one when it is empty, or
+// held back until released), and the machine's eight sounds registered with the sound manager. Time
 // moves frame by frame, and after every frame a ping round trip makes sure that whatever the
 // client sent has been answered and handled, so each step of the cycle happens at its exact
 // virtual time.
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/view/Background.h"
@@ -47,6 +49,9 @@ class PlayingScreenFixture : public ProtocolFixture {
   // The answer to the next spin; `chips`: the balance the server reports just before it.
   void queueSpin(const SpinAnswer& spin, std::optional<std::int64_t> chips = std::nullopt);
   void queueRefusedSpin(const std::string& message);
+  // While held, spin requests get no answer until releaseSpinAnswer() sends the next one.
+  void holdSpinAnswers(bool hold) { holdSpins_ = hold; }
+  void releaseSpinAnswer();
   // The answer to the next start of a bonus game (a plain success when none is queued).
   void queueBonusStart(const net::TypedObject& answer);
   // The balance the server reports with the answer to the next finished bonus game.
@@ -67,6 +72,11 @@ class PlayingScreenFixture : public ProtocolFixture {
 
   // The balance the peer reports to the client as the player's user variables.
   void reportChips(std::int64_t chips);
+  // The identifiers of the sounds started since the n-th start, in order, and when each
+  // started (virtual milliseconds).
+  std::vector<std::string> soundsSince(std::size_t since = 0);
+  std::vector<std::int64_t> soundTimes(std::string_view id);
+  std::size_t soundCount();
 
   MachineAnswer machine;
   std::int64_t startingChips = 100000;
@@ -82,7 +92,11 @@ class PlayingScreenFixture : public ProtocolFixture {
   void answer(test::ScriptedPeer& peer, const wire::Frame& frame);
   const runtime::Node& windowParent(const runtime::Node* parent) const;
 
+  void answerSpin(test::ScriptedPeer& peer);
+
   std::deque<ScriptedAnswer> spins_;
+  bool holdSpins_ = false;
+  std::size_t heldSpins_ = 0;
   std::deque<net::TypedObject> bonusStarts_;
   runtime::Subscription back_;
 };

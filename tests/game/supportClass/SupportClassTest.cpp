@@ -14,12 +14,27 @@ TEST(SupportClassTest, FormatNumberRoundsHalfUpToTenthsThenCutsAndGroups) {
       {999, "999"},
       {1000, "1,000"},
       {1234, "1,234"},
-      {1234.94, "1,234"},
-      {1234.95, "1,235"},
       {100000, "100,000"},
       {1234567, "1,234,567"},
       {123456789, "123,456,789"},
+      // Whole amounts are exact up to 2^53 and beyond, where a double still holds the integer.
       {9007199254740991.0, "9,007,199,254,740,991"},
+      {9007199254740992.0, "9,007,199,254,740,992"},
+      {9007199254740994.0, "9,007,199,254,740,994"},
+      {999999999999999.0, "999,999,999,999,999"},
+      {4611686018427387904.0, "4,611,686,018,427,387,904"},  // 2^62
+      // Fractions: the amount times ten in double arithmetic, rounded half up, tenths dropped.
+      // 0.95 x 10 and 1.95 x 10 come out as exactly 9.5 and 19.5 there.
+      {0.04, "0"},
+      {0.05, "0"},
+      {0.94, "0"},
+      {0.95, "1"},
+      {1.94, "1"},
+      {1.95, "2"},
+      {999.95, "1,000"},
+      {1234.94, "1,234"},
+      {1234.95, "1,235"},
+      {999999.96, "1,000,000"},
   };
   for (const auto& [amount, expected] : cases) {
     EXPECT_EQ(SupportClass::formatNumber(amount), expected) << amount;

@@ -42,8 +42,6 @@ int guestAccountType() {
 
 constexpr int SOCIAL_ACCOUNT_TYPE = 2;
 constexpr const char* PROVIDER = "VLS";
-// The device id of builds without the device utility.
-constexpr const char* NO_DEVICE_ID = "1";
 
 }  // namespace
 
@@ -127,8 +125,8 @@ void ClientToServerCommand::subscribe(net::GameClient& client) {
       [this](const net::SettingsLoadFailed&) { alert(LOAD_CONFIG_FAIL); }));
   ids.push_back(client.on<net::ConnectionResult>(
       [this](const net::ConnectionResult& result) { onConnection(result); }));
-  ids.push_back(
-      client.on<net::ConnectionLost>([this](const net::ConnectionLost&) { onConnectionLost(); }));
+  ids.push_back(client.on<net::ConnectionLost>(
+      [this](const net::ConnectionLost& lost) { onConnectionLost(lost.reason); }));
   ids.push_back(client.on<net::LoginSucceeded>(
       [this](const net::LoginSucceeded&) { hub_.setLoginSuccess(true); }));
   ids.push_back(client.on<net::LoginFailed>(
@@ -165,7 +163,9 @@ void ClientToServerCommand::onConnection(const net::ConnectionResult& result) {
   }
 }
 
-void ClientToServerCommand::onConnectionLost() {
+void ClientToServerCommand::onConnectionLost(const std::string& reason) {
+  // A socket error, the server's close, or an answer overdue by the client's reply bound.
+  runtime::Runtime::current().debug().write("connection lost: " + reason);
   disconnect();
   closeAllAndAlert(CONNECTION_LOST);
   hub_.setIsConnectionLost(true);
@@ -265,12 +265,20 @@ net::TypedObject ClientToServerCommand::socialLoginParams(const FacebookData& pr
 }
 
 void ClientToServerCommand::loginAsGuest() {
-  std::string deviceId = NO_DEVICE_ID;
+  std::optional<std::string> deviceId;
   if (MainData::isOnAndroid && !MainData::isOnIOS) {
-    // Without the device utility the guest signs in as a build without one would.
-    deviceId = AndroidUtilsController::getInstance().generateDeviceId().value_or(NO_DEVICE_ID);
+    deviceId = AndroidUtilsController::getInstance().generateDeviceId();
   }
-  login({}, {}, guestLoginParams(deviceId));
+  // A build or device without the utility's id signs in with an id of its own: an id that
+  // several players shared would make them one account on the server.
+  if (!deviceId) {
+    deviceId = AndroidUtilsController::keptDeviceId();
+  }
+  if (!deviceId) {
+    closeAllAndAlert(NO_DEVICE_ID);
+    return;
+  }
+  login({}, {}, guestLoginParams(*deviceId));
 }
 
 void ClientToServerCommand::loginAsFacebook() {
@@ -509,16 +517,19 @@ void ClientToServerCommand::onSpin(const net::TypedObject& params) {
 }
 
 void ClientToServerCommand::onStartBonusGame(const net::TypedObject& params) {
-  if (alertIfRefused(params)) {
-    if (startBonusGameRefused_) {
-      // A copy: the handler may replace itself.
-      const std::function<void()> refused = startBonusGameRefused_;
-      refused();
-    }
+  const net::IntArray* picked = nullptr;
+  if (!alertIfRefused(params)) {
+    picked = params.getIntArray(SlotMachineField::PICKED_GIFTS);
+  }
+  if (picked) {
+    hub_.setStartBonusGameResult(std::make_shared<IntList>(picked->begin(), picked->end()));
     return;
   }
-  if (const net::IntArray* picked = params.getIntArray(SlotMachineField::PICKED_GIFTS)) {
-    hub_.setStartBonusGameResult(std::make_shared<IntList>(picked->begin(), picked->end()));
+  // Without picks no gift game can open: a start the machine waits on ends as a refused one.
+  if (startBonusGameRefused_) {
+    // A copy: the handler may replace itself.
+    const std::function<void()> refused = startBonusGameRefused_;
+    refused();
   }
 }
 

@@ -53,6 +53,8 @@ class ClientToServerCommand {
   static constexpr std::string_view LOGIN_ERROR = "Login error. ";
   static constexpr std::string_view JOIN_ROOM_ERROR = "join room error";
   static constexpr std::string_view CREATE_ROOM_ERROR = "create room error";
+  // The guest sign-in found no device id to sign in with.
+  static constexpr std::string_view NO_DEVICE_ID = "Guest sign-in is not possible on this device";
   // The one refusal that means "signed in already": compared as exactly these characters.
   static constexpr std::string_view ALREADY_LOGGED_IN = "User {0} is already logged in Zone {1}";
 
@@ -66,6 +68,8 @@ class ClientToServerCommand {
   // Drops the current client (without disconnecting it) and connects a new one: to the embedded
   // configuration's ip and port, else with the client's settings file.
   void connect();
+  // The guest's device id is the device utility's, else the installation's own kept one; with
+  // neither: every window closed and the alert NO_DEVICE_ID, nothing sent.
   void loginAsGuest();
   void loginAsFacebook();
   // Zone login with the given user name, password and parameter object; the zone comes from
@@ -93,8 +97,9 @@ class ClientToServerCommand {
   // there are no lines, and the server refuses the spin).
   void spin();
   void startBonusGame(int slotsId);
-  // Runs after the alert of a refused "startBonusGame", so that the machine screen can close the
-  // award it waited for; empty: nothing more happens.
+  // Runs after the alert of a refused "startBonusGame", and after a successful one without
+  // "pickedGifts" (a mob game's start carries none), so that the machine screen can close a gift
+  // award it waits for, which such an answer cannot open; empty: nothing more happens.
   void setStartBonusGameRefusedHandler(std::function<void()> handler) {
     startBonusGameRefused_ = std::move(handler);
   }
@@ -134,7 +139,7 @@ class ClientToServerCommand {
   void subscribe(net::GameClient& client);
   void ensurePollSource();
   void onConnection(const net::ConnectionResult& result);
-  void onConnectionLost();
+  void onConnectionLost(const std::string& reason);
   void onLoginFailed(const std::string& errorMessage);
   void onRoomJoined(const net::Room& room);
   void onAnswer(const net::ExtensionResponse& response);

@@ -1,5 +1,6 @@
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
 
+#include "game/control/MainCommand.h"
 #include "game/model/MainData.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Runtime.h"
@@ -169,6 +170,11 @@ std::optional<FacebookData> AndroidSocialManager::toFacebookData(const nlohmann:
 
 void AndroidSocialManager::fail(const std::string& reason) {
   runtime::Runtime::current().debug().write("social sign-in failed: " + reason);
+  // The sign-in goes no further: the connection made for it is closed quietly (the next try
+  // makes a new one, and the server would drop an idle one as a lost connection), and the
+  // loading window opened for it goes, so that the sign-in buttons work once the alert is read.
+  MainCommand::getInstance().clientToServerCommand.disconnect();
+  WindowLayer::getInstance()->closeAllWindow();
   WindowLayer::getInstance()->openAlertWindow(std::string(LOGIN_FAIL));
 }
 

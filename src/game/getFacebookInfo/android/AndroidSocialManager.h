@@ -2,7 +2,8 @@
 // The bridge to the social-network native extension: signs the player in (restoring a kept
 // sign-in), turns the player's profile into the hub's FacebookData (whose event makes the shell
 // log in to the game server with it), signs out, and opens the friend-invitation dialog. Every
-// failed or cancelled sign-in ends in the alert "login facebook fail". The singleton opens the
+// failed or cancelled sign-in closes the connection made for it and every window (the loading
+// window too) and ends in the alert "login facebook fail". The singleton opens the
 // extension from the runtime's registry on first use and listens to its status reports from
 // then on. Event thread only.
 

@@ -103,8 +103,9 @@ void LobbyScreen::onStageChanged() {
   myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
   friendListSub_ =
       mainData.subscribe(MainData::UPDATE_FRIEND_LIST, [this](Event&) { updateFriendList(); });
+  // Only a balance not received yet leaves the text alone: a reported 0 is shown.
   const std::optional<double> chips = mainData.myInfo()->chips;
-  if (chips && *chips != 0) {
+  if (chips) {
     myMoneyTxt_->setText(SupportClass::formatNumber(*chips));
   }
   if (!laidOut_) {

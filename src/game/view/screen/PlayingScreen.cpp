@@ -132,6 +132,7 @@ void PlayingScreen::leaveStage() {
   timerToShowMiniGame_.stop();
   timerToContinueAutoSpin_.stop();
   waitingForGiftGame_ = false;
+  spinAwaited_ = false;
   disposeBonusGame();
   // The award windows belong to this machine: a tap on them after leaving starts nothing.
   freeSpinAward_.reset();
@@ -146,6 +147,7 @@ void PlayingScreen::startSpin() {
     return;
   }
   machineContainer_->startRun();
+  spinAwaited_ = true;
   command().spin();
   SoundManager::getInstance().playSound(SoundLib::SPIN_SOUND);
 }
@@ -155,10 +157,17 @@ void PlayingScreen::onAutoSpinButton() {
 }
 
 void PlayingScreen::onSpinResult() {
+  if (!spinAwaited_) {
+    return;
+  }
+  spinAwaited_ = false;
   machineContainer_->showResult();
 }
 
 void PlayingScreen::onSpinFail() {
+  if (!spinAwaited_) {
+    return;
+  }
   // The server's message is already shown; the spin is played out as one that won nothing.
   auto result = std::make_shared<SpinResult>();
   std::uniform_int_distribution<int> symbol(SUBSTITUTE_SYMBOL_MIN, SUBSTITUTE_SYMBOL_MAX);
@@ -357,7 +366,8 @@ void PlayingScreen::onStartBonusGameRefused() {
   if (!waitingForGiftGame_) {
     return;
   }
-  // The server's message is shown; the award is closed rather than waited for for ever.
+  // Refused (its message is shown) or started without picks: the award is closed rather than
+  // waited for for ever.
   waitingForGiftGame_ = false;
   onBonusGameClosed();
 }

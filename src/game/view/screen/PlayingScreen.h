@@ -9,9 +9,11 @@
 // The shell makes a new one for each tier choice (the constructor sends "startGame") and drops it
 // when it is removed. While on the stage it listens to the hub; leaving the stage drops those
 // subscriptions, stops both timers and disposes an open bonus game, so nothing is sent
-// afterwards. Made with std::make_shared while a runtime::Runtime exists with the art and the
-// behaviours registered; event thread only. A spin cycle allocates only for what it makes anew:
-// the answer's records, the award windows, a bonus game.
+// afterwards. It takes a spin answer only while one of its own spins awaits it: the answer to a
+// spin of a machine left while its reels turned plays nothing on the next one. Made with
+// std::make_shared while a runtime::Runtime exists with the art and the behaviours registered;
+// event thread only. A spin cycle allocates only for what it makes anew: the answer's records, the
+// award windows, a bonus game.
 
 #include <deque>
 #include <memory>
@@ -114,6 +116,8 @@ class PlayingScreen : public BaseScreen {
   BonusGameAward bonusGameObject_;
   // A "pg" award asked the server to start; its answer opens the gift game.
   bool waitingForGiftGame_ = false;
+  // A spin of this screen was sent and its answer (or refusal) has not come yet.
+  bool spinAwaited_ = false;
   std::string autoSpinMode_;
   runtime::Timer timerToShowMiniGame_;
   runtime::Timer timerToContinueAutoSpin_;

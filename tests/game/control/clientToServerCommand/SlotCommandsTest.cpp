@@ -249,7 +249,7 @@ net::TypedObject withPicks(const net::Value& picks) {
 class StartBonusGameAnswer : public SlotCommandsTest,
                              public ::testing::WithParamInterface<StartBonusCase> {};
 
-TEST_P(StartBonusGameAnswer, OnlyPickedGiftsAnnounceAGiftGame) {
+TEST_P(StartBonusGameAnswer, OnlyPickedGiftsAnnounceAGiftGameAnythingElseEndsTheStart) {
   const StartBonusCase& c = GetParam();
   bool refusedHandlerRan = false;
   command.setStartBonusGameRefusedHandler([&] { refusedHandlerRan = true; });
@@ -264,8 +264,10 @@ TEST_P(StartBonusGameAnswer, OnlyPickedGiftsAnnounceAGiftGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     SlotCommands, StartBonusGameAnswer,
-    ::testing::Values(StartBonusCase{"noPicks", success(), {}, {}, false},
-                      StartBonusCase{"nullPicks", withPicks(net::Value::null()), {}, {}, false},
+    // A start without picks opens no gift game: it ends the same way as a refused one, without
+    // an alert since the server gave no message.
+    ::testing::Values(StartBonusCase{"noPicks", success(), {}, {}, true},
+                      StartBonusCase{"nullPicks", withPicks(net::Value::null()), {}, {}, true},
                       StartBonusCase{"picks",
                                      withPicks(net::Value::ofIntArray({4, 1, 10})),
                                      {"updateStartBonusGame"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "tests/game/support/ProtocolFixture.h"
 
 namespace quintara::game::testing {
@@ -68,14 +69,19 @@ TEST_F(AndroidSocialManagerTest, EveryFailedSignInShowsTheSameAlertAndGoesNoFurt
       {"LOGIN_ERROR", "The user denied the permissions"}};
   for (const auto& report : reports) {
     social->loginReport = report;
+    WindowLayer::getInstance()->openLoadingWindow();
     manager.init();
     harness.advanceMs(1);
+    // Each failure closes what was open (the loading window, an earlier alert) under its alert.
+    EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"})
+        << report.first;
+    EXPECT_EQ(GameHarness::loadingWindows(), 0) << report.first;
   }
   social->loginReport = {"LOGIN_SUCCESS", "status"};
   social->profileReport = {"PROFILE_FAILED", "HTTP 500"};
   manager.init();
   harness.advanceMs(1);
-  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>(4, "login facebook fail"));
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"login facebook fail"});
   EXPECT_FALSE(hub.facebookData());
   EXPECT_EQ(countOf("updateFacebookData"), 0u);
 }

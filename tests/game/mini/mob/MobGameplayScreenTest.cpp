@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <set>
 
@@ -77,6 +78,35 @@ TEST_F(MobGameplayScreenTest, CountsDownThreeSecondsThenPlaysWithThirtyOnTheCloc
   EXPECT_EQ(screen.frameCount(), 0);
   EXPECT_EQ(screen.timeDisplay()->text(), "30");
   EXPECT_EQ(screen.board().size(), 9u);
+}
+
+// Each mob that comes onto the board is a special one with chance 0.15. Over the mobs of a
+// few whole games (the runtime's random, seeded, so the count is the same each run) the share
+// lies close to it: a threshold of 0.80 or 0.90 in place of 0.85 falls outside.
+TEST(MobSpecialShare, AboutFifteenInAHundredMobsThatComeOntoTheBoardAreSpecial) {
+  int ordinary = 0;
+  int special = 0;
+  for (int game = 0; game < 12; ++game) {
+    MobGameFixture f;
+    f.harness.runtime().random().seed(static_cast<std::uint32_t>(100 + game));
+    MobGameplayScreen& screen = f.start(10);
+    std::set<const MobUI*> onBoard;
+    while (screen.gameRunning()) {
+      f.harness.frames(1);
+      std::set<const MobUI*> now;
+      for (const auto& mob : screen.board()) {
+        now.insert(mob.get());
+        if (!onBoard.contains(mob.get())) {
+          ++(mob->type() == MobUI::SPECIAL_MOB ? special : ordinary);
+        }
+      }
+      onBoard = std::move(now);
+    }
+  }
+  const int placed = ordinary + special;
+  ASSERT_GT(placed, 3000);
+  const double share = static_cast<double>(special) / placed;
+  EXPECT_NEAR(share, 0.15, 0.025) << special << " special of " << placed;
 }
 
 TEST_F(MobGameplayScreenTest, BoardHoldsNineThenElevenFromTenSecondsThenThirteenFromTwenty) {

@@ -90,18 +90,24 @@ TEST_F(LobbyScreenTest, TheLayoutRunsOnceAndLaterShowingsKeepIt) {
   EXPECT_EQ(part("storeButton").width(), storeWidth);
 }
 
-TEST_F(LobbyScreenTest, AZeroBalanceIsNotShownOnArrivalButTheNextUpdateShowsIt) {
+TEST_F(LobbyScreenTest, ShowsEveryReportedBalanceOnArrivalZeroIncludedButNoneBeforeTheFirst) {
   const std::string before = text("myMoneyTxt").text();
-  setPlayer(0, "Ada");
+  setPlayer(std::nullopt, "Ada");
   show();
-  EXPECT_EQ(text("myMoneyTxt").text(), before);
+  EXPECT_EQ(text("myMoneyTxt").text(), before) << "no balance received yet";
 
+  setPlayer(100000, "Ada");
+  EXPECT_EQ(text("myMoneyTxt").text(), "100,000");
+
+  // Every chip lost on the machine while the lobby was off the stage.
+  lobby->removeFromParent();
   setPlayer(0, "Ada");
+  EXPECT_EQ(text("myMoneyTxt").text(), "100,000");  // not listening off the stage
+  show();
   EXPECT_EQ(text("myMoneyTxt").text(), "0");
 
   lobby->removeFromParent();
   setPlayer(1234567, "Ada");
-  EXPECT_EQ(text("myMoneyTxt").text(), "0");  // not listening off the stage
   show();
   EXPECT_EQ(text("myMoneyTxt").text(), "1,234,567");
 }

@@ -17,6 +17,8 @@
 #include "game/view/window/FreeSpinFinishWindow.h"
 #include "game/view/window/FreeSpinWindow.h"
 #include "game/view/window/GetFreeSpinWindow.h"
+#include "game/view/window/PayTableWindow.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "tests/game/support/BonusGamePlayer.h"
@@ -68,6 +70,30 @@ class PlayingScreenTest : public PlayingScreenFixture {
     tap(control("autoSpin"));
     sync();
   }
+
+  // Plays the bonus game on screen as a player would, to its close.
+  void playBonusGame() {
+    const BonusGamePlayer player{[this](runtime::Point p) {
+                                   harness.stage().pointerDown(p);
+                                   harness.stage().pointerUp(p);
+                                 },
+                                 [this](long long ms) { advance(ms); }};
+    if (const auto gift = screen->giftGame()) {
+      player.playToResult(*gift);
+      player.close(*gift);
+    } else if (const auto mob = screen->mobGame()) {
+      player.playToResult(*mob);
+      player.close(*mob);
+    } else {
+      FAIL() << "no bonus game is open";
+    }
+    sync();
+  }
+  static net::TypedObject giftStart() {
+    net::TypedObject answer = success();
+    answer.putIntArray("pickedGifts", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4});
+    return answer;
+  }
 };
 
 // ----- one spin
@@ -111,6 +137,33 @@ TEST_F(PlayingScreenTest, ASpinGoesFromTheButtonToIdleAndCountsUpTheServersBalan
   EXPECT_EQ(spins(), 1u);
 }
 
+TEST_F(PlayingScreenTest, EachSpinPlaysTheSpinSoundOnceAndEachBonusStartTheBonusSound) {
+  enter();
+  const std::size_t before = soundCount();
+  SpinAnswer awarding = losing();
+  awarding.bonusGames = {{"zz", 1}, {"pg", 2}};  // neither opens: both close at once
+  queueSpin(losing());
+  queueSpin(awarding);
+
+  const std::int64_t firstPress = harness.loop().nowMs();
+  tap(control("spin"));
+  sync();
+  EXPECT_EQ(soundsSince(before), std::vector<std::string>{"spinSound"});
+  advance(kSpinMs);
+  ASSERT_TRUE(spinEnabled());
+  const std::int64_t secondPress = harness.loop().nowMs();
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs + 3000);
+  ASSERT_EQ(requestCount("startBonusGame"), 2u);
+  EXPECT_EQ(soundTimes("spinSound"), (std::vector<std::int64_t>{firstPress, secondPress}));
+  const std::vector<std::int64_t> bonus = soundTimes("getBonusSound");
+  ASSERT_EQ(bonus.size(), 2u) << "one at each award's start";
+  EXPECT_EQ(bonus[1], bonus[0]) << "the second starts as the first closes";
+  EXPECT_GE(bonus[0], secondPress + kSpinMs + 3000);
+  EXPECT_LT(bonus[0], secondPress + kSpinMs + 3000 + kFrameSlackMs);
+}
+
 struct WinDisplayCase {
   const char* name;
   std::int64_t winChips;
@@ -146,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(PlayingScreen, WinDisplay,
                                                           true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayingScreenTest, TheHeadersPayTableButtonOpensAPayTableWindow) {
+  enter();
+  EXPECT_EQ(openWindow<PayTableWindow>(), nullptr);
+  tap(*screen->headerBar()->payTableBtn);
+  const auto window = openWindow<PayTableWindow>();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->parent(), WindowLayer::getInstance().get());
+  EXPECT_TRUE(screen->onStage()) << "the machine stays under the window";
+}
+
 // ----- auto-spin
 
 TEST_F(PlayingScreenTest, AutoSpinByRoundsMakesExactlyThatManySpinsAndReturnsToIdle) {
@@ -180,6 +243,76 @@ TEST_F(PlayingScreenTest, AutoSpinByLosingSpinsCountsARefusedSpinAsALoss) {
   EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"The machine is resting"});
 }
 
+TEST_F(PlayingScreenTest, AutoSpinByLosingSpinsCountsASpinWhoseOnlyWinIsABonusGame) {
+  enter();
+  SpinAnswer awarding = losing();
+  awarding.bonusGames = {{"pg", 1}};
+  queueSpin(awarding);
+  queueBonusStart(giftStart());
+  queueSpin(winning(40));
+  queueSpin(losing());
+  startAutoSpin(MainData::SPIN_X_LOSE, 2);
+  advance(kSpinMs + 3000);
+  ASSERT_TRUE(screen->giftGame());
+  chipsAfterBonus = 100000 - 50 + 2000;
+  playBonusGame();
+  EXPECT_EQ(hub.countSpinLose(), 1) << "the reels won nothing: a losing spin, bonus or not";
+  advance(2 * (kPauseMs + kSpinMs + kFrameSlackMs) + 10000);
+  EXPECT_EQ(spins(), 3u) << "the winning spin is not counted, the next loss ends the run";
+  EXPECT_EQ(hub.countSpinLose(), 0);
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
+}
+
+TEST_F(PlayingScreenTest, AutoSpinCarriesOnAcrossBonusGamesDecidingOnlyAfterTheLastClose) {
+  enter();
+  SpinAnswer awarding = losing();
+  awarding.bonusGames = {{"pg", 1}, {"pg", 2}};
+  queueSpin(awarding);
+  queueBonusStart(giftStart());
+  queueBonusStart(giftStart());
+  startAutoSpin(MainData::SPIN_X_ROUND, 2);
+  advance(kSpinMs + 3000);
+
+  playBonusGame();
+  ASSERT_TRUE(screen->giftGame()) << "the second game opens as the first closes";
+  EXPECT_EQ(hub.countSpinRound(), 2) << "no decision between the games";
+  EXPECT_FALSE(screen->continueTimerRunning());
+  EXPECT_TRUE(hub.isAutoSpin);
+
+  playBonusGame();
+  EXPECT_FALSE(screen->giftGame());
+  EXPECT_EQ(hub.countSpinRound(), 1);
+  EXPECT_TRUE(screen->continueTimerRunning()) << "the 2000 ms pause after the last close";
+  EXPECT_FALSE(spinEnabled());
+  EXPECT_EQ(spins(), 1u);
+  advance(kPauseMs + kFrameSlackMs);
+  EXPECT_EQ(spins(), 2u);
+  advance(kSpinMs + 10000);
+  EXPECT_EQ(spins(), 2u);
+  EXPECT_EQ(hub.countSpinRound(), 0);
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
+}
+
+TEST_F(PlayingScreenTest, StopWhileTheReelsTurnLetsTheSpinFinishThenGoesIdleAtOnce) {
+  enter();
+  startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
+  advance(1000);
+  ASSERT_EQ(spins(), 1u);
+  tap(control("stopAutoButton"));
+  sync();
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_FALSE(spinEnabled()) << "the reels still turn";
+  advance(kSpinMs - 1000 - 16);
+  EXPECT_FALSE(spinEnabled());
+  advance(16);
+  EXPECT_TRUE(spinEnabled()) << "the decision after the spin finds auto-spin off";
+  EXPECT_FALSE(screen->continueTimerRunning());
+  advance(10000);
+  EXPECT_EQ(spins(), 1u);
+}
+
 TEST_F(PlayingScreenTest, StopInTheAutoSpinPauseSendsNothingMoreAndEnablesTheControlsAtItsEnd) {
   enter();
   startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
@@ -194,6 +327,24 @@ TEST_F(PlayingScreenTest, StopInTheAutoSpinPauseSendsNothingMoreAndEnablesTheCon
   EXPECT_TRUE(spinEnabled());
   advance(10000);
   EXPECT_EQ(spins(), 1u);
+}
+
+TEST_F(PlayingScreenTest, AutoSpinGoesOnWithExactlyTheTotalBetLeftAndStopsOneChipShort) {
+  enter();
+  // A total bet of 50 (10 on each of 5 lines).
+  queueSpin(losing(), 50);
+  queueSpin(losing(), 49);
+  startAutoSpin(MainData::SPIN_UNTIL_STOP, 5);
+  advance(kSpinMs);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  EXPECT_TRUE(screen->continueTimerRunning()) << "50 chips pay for the next spin";
+  advance(kPauseMs + kFrameSlackMs);
+  EXPECT_EQ(spins(), 2u);
+  advance(kSpinMs + kPauseMs + 5000);
+  EXPECT_EQ(spins(), 2u);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Not enough money to spin !!"});
+  EXPECT_FALSE(hub.isAutoSpin);
+  EXPECT_TRUE(spinEnabled());
 }
 
 TEST_F(PlayingScreenTest, AShortBalanceEndsAutoSpinWithTheAlertBeforeTheNextSpin) {
@@ -398,6 +549,73 @@ INSTANTIATE_TEST_SUITE_P(PlayingScreen, Leaving,
                                            LeaveCase{"bonusWait", false, {{"qa", 1}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayingScreenTest, LeavingWhileTheReelsTurnIgnoresTheAnswerThatComesAfterwards) {
+  enter();
+  SpinAnswer late = winning(30);
+  late.freeSpins = 3;
+  late.machine.freeSpins = 3;
+  late.bonusGames = {{"qa", 1}};
+  queueSpin(late);
+  holdSpinAnswers(true);
+  tap(control("spin"));
+  sync();
+  advance(1000);
+  ASSERT_EQ(spins(), 1u);
+  pressBack();
+  EXPECT_FALSE(screen->onStage());
+  const std::size_t sounds = soundCount();
+
+  releaseSpinAnswer();
+  ASSERT_EQ(hub.spinResult()->winChips, 30) << "the hub keeps what the server said";
+  advance(kSpinMs + 3000 + kPauseMs + 5000);
+  std::vector<std::string> sent;
+  for (const std::string& name : requestCommands()) {
+    if (name != "pingServer") {
+      sent.push_back(name);
+    }
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"startGame", "getSlotsInfo", "spin", "stopGame"}));
+  EXPECT_EQ(openWindow<GetFreeSpinWindow>(), nullptr);
+  EXPECT_FALSE(screen->mobGame());
+  EXPECT_FALSE(screen->miniGameTimerRunning());
+  EXPECT_FALSE(screen->continueTimerRunning());
+  EXPECT_EQ(soundsSince(sounds), std::vector<std::string>{}) << "no reel stops, no win sound";
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+}
+
+TEST_F(PlayingScreenTest, ASpinAnswerForAMachineLeftDuringTheSpinDoesNotPlayOnTheNextOne) {
+  enter();
+  SpinAnswer late = winning(30);
+  late.freeSpins = 3;
+  late.bonusGames = {{"qa", 1}};
+  queueSpin(late);
+  holdSpinAnswers(true);
+  tap(control("spin"));
+  sync();
+  advance(1000);
+  pressBack();
+  enter();  // the player comes back to the machine at once
+  ASSERT_TRUE(spinEnabled());
+  const std::size_t sounds = soundCount();
+
+  releaseSpinAnswer();
+  advance(kSpinMs + 3000 + 1000);
+  EXPECT_EQ(requestCount("startBonusGame"), 0u) << "no bonus game of the old spin";
+  EXPECT_EQ(openWindow<GetFreeSpinWindow>(), nullptr);
+  EXPECT_EQ(lastWin(), "0");
+  EXPECT_TRUE(spinEnabled());
+  EXPECT_EQ(soundsSince(sounds), std::vector<std::string>{});
+
+  // The new machine's own spins play out as ever.
+  holdSpinAnswers(false);
+  queueSpin(winning(20));
+  tap(control("spin"));
+  sync();
+  advance(kSpinMs + 1000);
+  EXPECT_EQ(lastWin(), "20");
+  EXPECT_TRUE(spinEnabled());
+}
+
 // ----- bonus games
 
 TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAfterEachClose) {
@@ -526,6 +744,24 @@ TEST_F(PlayingScreenTest, AnAwardOfAnUnknownGameOrARefusedGiftStartIsClosedSoThe
   EXPECT_TRUE(screen->machineContainer()->visible());
   EXPECT_TRUE(spinEnabled()) << "the decision ran after the last award";
   EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+}
+
+TEST_F(PlayingScreenTest, AGiftStartThatSucceedsWithoutPicksIsClosedLikeARefusedOne) {
+  enter();
+  SpinAnswer spin = losing();
+  spin.bonusGames = {{"pg", 2}};
+  queueSpin(spin);
+  queueBonusStart(success());
+  startAutoSpin(MainData::SPIN_X_ROUND, 2);
+  advance(kSpinMs + 3000);
+  ASSERT_EQ(requestCount("startBonusGame"), 1u);
+  EXPECT_FALSE(screen->giftGame());
+  EXPECT_TRUE(screen->machineContainer()->visible());
+  EXPECT_EQ(background->type(), Background::SLOT_BACKGROUND);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  ASSERT_TRUE(screen->continueTimerRunning()) << "the decision ran: auto-spin goes on";
+  advance(kPauseMs + kFrameSlackMs);
+  EXPECT_EQ(spins(), 2u);
 }
 
 }  // namespace

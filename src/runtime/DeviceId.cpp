@@ -1,4 +1,4 @@
-#include "extensions/DeviceId.h"
+#include "runtime/DeviceId.h"
 
 #include <sys/random.h>
 
@@ -8,7 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace quintara::extensions {
+#include "runtime/DebugOutput.h"
+#include "runtime/LocalStore.h"
+
+namespace quintara::runtime {
 
 std::string makeDeviceId() {
   std::array<unsigned char, 16> bytes{};
@@ -46,4 +49,23 @@ bool isDeviceId(std::string_view text) {
   return true;
 }
 
-}  // namespace quintara::extensions
+std::string keptDeviceId(LocalStores& stores, DebugOutput& debug) {
+  std::string why;
+  LocalStore* store = stores.store(DEVICE_ID_STORE, &why);
+  if (store == nullptr) {
+    throw std::runtime_error("no local store \"" + std::string(DEVICE_ID_STORE) + "\": " + why);
+  }
+  if (const auto kept = store->get(DEVICE_ID_KEY)) {
+    if (kept->is_string() && isDeviceId(kept->get_ref<const std::string&>())) {
+      return kept->get<std::string>();
+    }
+    // Say that it happened, not what the value was: it may be a real id with a typo.
+    debug.write("the kept device id is malformed; a new one replaces it");
+  }
+  std::string id = makeDeviceId();
+  store->set(DEVICE_ID_KEY, id);
+  store->flush();  // a failure is on the debug output already; the id stays for the next flush
+  return id;
+}
+
+}  // namespace quintara::runtime
