@@ -13,6 +13,7 @@
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
+#include "runtime/HtmlMarkup.h"
 #include "runtime/TextField.h"
 
 namespace quintara::game {
@@ -60,28 +61,6 @@ std::string machineName(int slotsId) {
     default:
       return "slotName";
   }
-}
-
-// Names are the players' own: their markup characters show as themselves.
-std::string escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 ClientToServerCommand& command() {
@@ -137,7 +116,8 @@ const FriendFeedRow::Kind* FriendFeedRow::kindOf(std::string_view code) {
 std::string FriendFeedRow::describe(std::string_view code, const std::string& name,
                                     const json& details) {
   const Kind* kind = kindOf(code);
-  return kind ? "<b>" + escaped(name) + "</b>" + kind->text(details) : std::string();
+  return kind ? "<b>" + runtime::HtmlMarkup::escape(name) + "</b>" + kind->text(details)
+              : std::string();
 }
 
 FriendFeedRow::FriendFeedRow() {
