@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "art/ArtLibrary.h"
 #include "art/mob/MobSoundArt.h"
+#include "art/sound/MusicArt.h"
 #include "art/sound/SoundArt.h"
 #include "automation/AutomationServer.h"
 #include "automation/RuntimeMethods.h"
@@ -146,6 +147,7 @@ int ClientApp::run() {
   art::registerArt(runtime.symbols());
   game::Main::SoundAssets sounds = art::synthesiseSounds();
   sounds.merge(art::synthesiseMobSounds());
+  sounds.merge(art::synthesiseMusic());
   const std::shared_ptr<game::Main> main =
       game::Main::create(setup->game, setup->playingScreen, sounds);
   runtime.stage().addChild(main);

@@ -82,6 +82,8 @@ void Main::startUp(const SoundAssets& sounds) {
   if (!sounds.empty()) {
     SoundLib::registerAll(SoundManager::getInstance(), sounds);
   }
+  // The background track of the lobby and the machine, when the art has one.
+  SoundLib::registerMusic(SoundManager::getInstance(), sounds);
   for (const Assets::SoundEntry& entry : Assets::sounds()) {
     if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
       MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
@@ -252,6 +254,7 @@ void Main::addLobbyScreen() {
     }
   }
   lobbyScreenLayer_->addChild(lobbyScreen_);
+  SoundManager::getInstance().playMusic();
 }
 
 void Main::addPlayingScreen() {
@@ -266,6 +269,7 @@ void Main::addPlayingScreen() {
         addLobbyScreen();
       });
   playingScreenLayer_->addChild(playingScreen_);
+  SoundManager::getInstance().playMusic();
 }
 
 void Main::removeScreen(ScreenName name) {
@@ -340,6 +344,7 @@ void Main::backToSignIn() {
   removeScreen(ScreenName::LobbyScreen);
   addLoadingScreen(true);
   background_->setType(Background::SLOT_BACKGROUND);
+  SoundManager::getInstance().stopMusic();
 }
 
 void Main::onDeactivate() {

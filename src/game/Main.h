@@ -3,7 +3,8 @@
 // stacks the six display layers, measures the screen, owns the loading, lobby and machine
 // screens and switches between them on the screens' events and the hub's. It never talks to
 // the game server itself: it calls the protocol client (MainCommand) and the social-network
-// bridge (AndroidSocialManager).
+// bridge (AndroidSocialManager). The background track plays while the lobby or the machine is
+// shown (and the music is on), not on the sign-in screen.
 //
 // Made with create() while a runtime exists (start-up runs there), then put on the stage by the
 // app; the layers are built on its first arrival on the stage. One Main per process (it sets
@@ -49,7 +50,8 @@ class Main : public runtime::Node {
 
   // Runs the start-up steps (configuration, geometry, sounds, policy file, settings store,
   // application activation) on Runtime::current(). With no sound assets nothing is registered
-  // and every sound plays nothing; given ones must hold the eight of SoundLib.
+  // and every sound plays nothing; given ones must hold the eight of SoundLib, and may hold the
+  // background track.
   static std::shared_ptr<Main> create(GameSettings settings,
                                       PlayingScreenFactory makePlayingScreen = {},
                                       const SoundAssets& sounds = {});

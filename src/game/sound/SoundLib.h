@@ -1,6 +1,7 @@
 #pragma once
 // The main game's sound identifiers and the art's asset that each one names. The shell registers
-// all eight at start-up (registerAll); callers play them through SoundManager by identifier.
+// all eight at start-up (registerAll); callers play them through SoundManager by identifier. The
+// background track is apart from them: registerMusic loads it when the art has one.
 
 #include <array>
 #include <map>
@@ -39,11 +40,17 @@ class SoundLib {
       {STOP_LINE_SOUND, "StopLineSound"},
   }};
 
+  // The looping background track of the lobby and the machine (not one of the eight).
+  static constexpr Entry BACKGROUND_MUSIC{"backgroundMusic", "BackgroundMusic"};
+
   // Registers every entry with the manager, taking each asset's PCM from `assets` (asset name
   // to buffer, as the art synthesises them). Throws std::logic_error naming the first asset
   // that is missing, before registering anything, since then the art and the code disagree.
   static void registerAll(SoundManager& manager,
                           const std::map<std::string, runtime::PcmBuffer, std::less<>>& assets);
+  // Registers the background track with the manager when `assets` holds it; false otherwise.
+  static bool registerMusic(SoundManager& manager,
+                            const std::map<std::string, runtime::PcmBuffer, std::less<>>& assets);
 };
 
 }  // namespace quintara::game
