@@ -23,6 +23,7 @@
 #include "backend/sdl/SdlWindow.h"
 #include "extensions/DesktopExtensions.h"
 #include "game/Main.h"
+#include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::app {
@@ -147,9 +148,10 @@ int ClientApp::run() {
   art::registerArt(runtime.symbols());
   game::Main::SoundAssets sounds = art::synthesiseSounds();
   sounds.merge(art::synthesiseMobSounds());
-  sounds.merge(art::synthesiseMusic());
   const std::shared_ptr<game::Main> main =
-      game::Main::create(setup->game, setup->playingScreen, sounds);
+      game::Main::create(setup->game, setup->playingScreen, sounds, [] {
+        return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
+      });
   runtime.stage().addChild(main);
 
   if (autoplay) {

@@ -20,14 +20,4 @@ void SoundLib::registerAll(SoundManager& manager,
   }
 }
 
-bool SoundLib::registerMusic(SoundManager& manager,
-                             const std::map<std::string, runtime::PcmBuffer, std::less<>>& assets) {
-  const auto found = assets.find(BACKGROUND_MUSIC.asset);
-  if (found == assets.end()) {
-    return false;
-  }
-  return manager.registerMusic(std::string(BACKGROUND_MUSIC.identifier),
-                               SoundAsset{found->first, found->second});
-}
-
 }  // namespace quintara::game

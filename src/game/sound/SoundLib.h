@@ -1,7 +1,7 @@
 #pragma once
 // The main game's sound identifiers and the art's asset that each one names. The shell registers
 // all eight at start-up (registerAll); callers play them through SoundManager by identifier. The
-// background track is apart from them: registerMusic loads it when the art has one.
+// background track is apart from them (SoundManager::registerMusic).
 
 #include <array>
 #include <map>
@@ -48,9 +48,6 @@ class SoundLib {
   // that is missing, before registering anything, since then the art and the code disagree.
   static void registerAll(SoundManager& manager,
                           const std::map<std::string, runtime::PcmBuffer, std::less<>>& assets);
-  // Registers the background track with the manager when `assets` holds it; false otherwise.
-  static bool registerMusic(SoundManager& manager,
-                            const std::map<std::string, runtime::PcmBuffer, std::less<>>& assets);
 };
 
 }  // namespace quintara::game

@@ -85,14 +85,13 @@ void SoundManager::setMusicVolume(double volume) {
   }
 }
 
-bool SoundManager::registerMusic(std::string identifier, const SoundAsset& asset) {
+void SoundManager::registerMusic(std::string identifier, Samples samples) {
   endMusic();
-  const bool loaded = runtime::Runtime::current().sound().registerSound(identifier, asset.pcm);
-  music_ = loaded ? std::move(identifier) : std::string();
+  music_ = samples ? std::move(identifier) : std::string();
+  musicSamples_ = std::move(samples);
   if (musicWanted_ && isMusicOn_) {
     startMusic();
   }
-  return loaded;
 }
 
 void SoundManager::playMusic() {
@@ -110,6 +109,14 @@ void SoundManager::stopMusic() {
 void SoundManager::startMusic() {
   if (music_.empty() || (musicChannel_ && musicChannel_->playing())) {
     return;
+  }
+  if (musicSamples_) {
+    const Samples make = std::move(musicSamples_);
+    musicSamples_ = nullptr;
+    if (!runtime::Runtime::current().sound().registerSound(music_, make())) {
+      music_.clear();
+      return;
+    }
   }
   try {
     musicChannel_ =

@@ -8,6 +8,7 @@
 // thread only, while a runtime::Runtime exists; playSound costs two map lookups and the device's
 // start.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,9 +62,12 @@ class SoundManager {
   void setMusicVolume(double volume);
 
   // ----- the background track (not one of the sounds: it changes none of their plays)
-  // Loads the track's samples under the identifier, replacing an earlier track (which stops).
-  // False when the device cannot take them; the track then plays nothing.
-  bool registerMusic(std::string identifier, const SoundAsset& asset);
+  // Makes the track's samples; called once, at the track's first start (a long track would
+  // otherwise cost its making at start-up).
+  using Samples = std::function<runtime::PcmBuffer()>;
+  // Keeps the track under the identifier, replacing an earlier one (which stops); an empty maker
+  // leaves no track. When the device refuses the samples the track plays nothing.
+  void registerMusic(std::string identifier, Samples samples);
   // The screens want the track (the lobby and the machine): it starts looping from its beginning
   // if the music is on and it does not play already.
   void playMusic();
@@ -89,7 +93,8 @@ class SoundManager {
   double savedMusicVolume_ = 1;
   bool isSoundOn_ = true;
   bool isMusicOn_ = true;
-  std::string music_;  // the track's identifier; empty: none registered
+  std::string music_;     // the track's identifier; empty: none registered
+  Samples musicSamples_;  // until the track is loaded
   std::optional<runtime::SoundChannel> musicChannel_;
   bool musicWanted_ = false;
 };
