@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "art/ArtLibrary.h"
 #include "art/mob/MobSoundArt.h"
+#include "art/sound/MusicArt.h"
 #include "art/sound/SoundArt.h"
 #include "automation/AutomationServer.h"
 #include "automation/RuntimeMethods.h"
@@ -22,6 +23,7 @@
 #include "backend/sdl/SdlWindow.h"
 #include "extensions/DesktopExtensions.h"
 #include "game/Main.h"
+#include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::app {
@@ -147,7 +149,9 @@ int ClientApp::run() {
   game::Main::SoundAssets sounds = art::synthesiseSounds();
   sounds.merge(art::synthesiseMobSounds());
   const std::shared_ptr<game::Main> main =
-      game::Main::create(setup->game, setup->playingScreen, sounds);
+      game::Main::create(setup->game, setup->playingScreen, sounds, [] {
+        return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
+      });
   runtime.stage().addChild(main);
 
   if (autoplay) {

@@ -7,6 +7,7 @@
 #include "art/machine/MachineArt.h"
 #include "art/machine/MachineContainerArt.h"
 #include "art/mob/MobArt.h"
+#include "art/settings/SettingWindowArt.h"
 #include "art/social/ProfileWindowsArt.h"
 #include "art/social/ScrollBarArt.h"
 #include "art/social/SocialArt.h"
@@ -24,6 +25,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerScrollBarArt(library);
   ProfileWindowsArt::registerSymbols(library);
   registerSocialArt(library);
+  SettingWindowArt::registerSymbols(library);
 }
 
 }  // namespace quintara::art

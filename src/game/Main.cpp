@@ -38,9 +38,9 @@ WindowLayer& windowLayer() {
 }  // namespace
 
 std::shared_ptr<Main> Main::create(GameSettings settings, PlayingScreenFactory makePlayingScreen,
-                                   const SoundAssets& sounds) {
+                                   const SoundAssets& sounds, MusicSamples music) {
   auto main = std::make_shared<Main>(Private{}, std::move(settings), std::move(makePlayingScreen));
-  main->startUp(sounds);
+  main->startUp(sounds, std::move(music));
   return main;
 }
 
@@ -53,7 +53,7 @@ Main::Main(Private, GameSettings settings, PlayingScreenFactory makePlayingScree
 
 Main::~Main() = default;
 
-void Main::startUp(const SoundAssets& sounds) {
+void Main::startUp(const SoundAssets& sounds, MusicSamples music) {
   runtime::Runtime& runtime = runtime::Runtime::current();
 
   // 1. The embedded server configuration, with the installation's host and port over it.
@@ -88,6 +88,9 @@ void Main::startUp(const SoundAssets& sounds) {
   if (!sounds.empty()) {
     SoundLib::registerAll(SoundManager::getInstance(), sounds);
   }
+  // The background track of the lobby and the machine, made when it first plays.
+  SoundManager::getInstance().registerMusic(std::string(SoundLib::BACKGROUND_MUSIC.identifier),
+                                            std::move(music));
   for (const Assets::SoundEntry& entry : Assets::sounds()) {
     if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
       MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
@@ -258,6 +261,7 @@ void Main::addLobbyScreen() {
     }
   }
   lobbyScreenLayer_->addChild(lobbyScreen_);
+  SoundManager::getInstance().playMusic();
 }
 
 void Main::addPlayingScreen() {
@@ -272,6 +276,7 @@ void Main::addPlayingScreen() {
         addLobbyScreen();
       });
   playingScreenLayer_->addChild(playingScreen_);
+  SoundManager::getInstance().playMusic();
 }
 
 void Main::removeScreen(ScreenName name) {
@@ -346,6 +351,7 @@ void Main::backToSignIn() {
   removeScreen(ScreenName::LobbyScreen);
   addLoadingScreen(true);
   background_->setType(Background::SLOT_BACKGROUND);
+  SoundManager::getInstance().stopMusic();
 }
 
 void Main::onDeactivate() {

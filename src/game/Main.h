@@ -3,7 +3,8 @@
 // stacks the six display layers, measures the screen, owns the loading, lobby and machine
 // screens and switches between them on the screens' events and the hub's. It never talks to
 // the game server itself: it calls the protocol client (MainCommand) and the social-network
-// bridge (AndroidSocialManager).
+// bridge (AndroidSocialManager). The background track plays while the lobby or the machine is
+// shown (and the music is on), not on the sign-in screen.
 //
 // Made with create() while a runtime exists (start-up runs there), then put on the stage by the
 // app; the layers are built on its first arrival on the stage. One Main per process (it sets
@@ -46,13 +47,16 @@ class Main : public runtime::Node {
   // The art's sounds by asset name, synthesised by the app (the game never sees the art): the
   // machine's and the bonus games'.
   using SoundAssets = std::map<std::string, runtime::PcmBuffer, std::less<>>;
+  // Makes the art's background track, at its first start.
+  using MusicSamples = std::function<runtime::PcmBuffer()>;
 
   // Runs the start-up steps (configuration, geometry, sounds, policy file, settings store,
   // application activation) on Runtime::current(). With no sound assets nothing is registered
-  // and every sound plays nothing; given ones must hold the eight of SoundLib.
+  // and every sound plays nothing; given ones must hold the eight of SoundLib. Without `music`
+  // there is no background track.
   static std::shared_ptr<Main> create(GameSettings settings,
                                       PlayingScreenFactory makePlayingScreen = {},
-                                      const SoundAssets& sounds = {});
+                                      const SoundAssets& sounds = {}, MusicSamples music = {});
   Main(Private, GameSettings settings, PlayingScreenFactory makePlayingScreen);
   ~Main() override;
   std::string className() const override { return "Main"; }
@@ -73,7 +77,7 @@ class Main : public runtime::Node {
  private:
   enum class ScreenName { LoadingScreen, LobbyScreen, PlayingScreen };
 
-  void startUp(const SoundAssets& sounds);
+  void startUp(const SoundAssets& sounds, MusicSamples music);
   void applyServerConfig();
   void requestPolicyFile();
   void initialize();

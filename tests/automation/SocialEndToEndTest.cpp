@@ -6,15 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "RpcClient.h"
+#include "GameProcesses.h"
 
 #ifdef QUINTARA_SERVER
 
@@ -22,95 +19,6 @@ namespace quintara::testing {
 namespace {
 
 constexpr long long kGiftChips = 7777;
-constexpr int kWaitMs = 30000;
-
-std::optional<std::string> match(const std::optional<std::string>& line, const char* pattern) {
-  std::smatch found;
-  if (!line || !std::regex_search(*line, found, std::regex(pattern))) {
-    return std::nullopt;
-  }
-  return found[1].str();
-}
-
-// One client process and its port.
-class Player {
- public:
-  Player(const std::filesystem::path& data, const std::string& game, const std::string& http,
-         int seed)
-      : process_(QUINTARA_CLIENT,
-                 {"--headless", "--virtual-time", "--automation", "0", "--server", game, "--http",
-                  http, "--data-dir", data.string(), "--seed", std::to_string(seed)}) {
-    const auto port = match(process_.readLine(), R"(automation=127\.0\.0\.1:(\d+))");
-    if (port) {
-      rpc_.emplace(static_cast<std::uint16_t>(std::stoi(*port)));
-    }
-  }
-  ~Player() {
-    if (rpc_ && rpc_->connected()) {
-      rpc_->call("quit");
-    }
-    process_.wait();
-  }
-
-  bool ready() const { return rpc_ && rpc_->connected(); }
-  RpcClient& rpc() { return *rpc_; }
-  std::string errors() { return process_.errorOutput(); }
-
-  // The first node of that name (under `under`) once it is visible.
-  nlohmann::json waitVisible(const std::string& name, const std::string& under = {}) {
-    nlohmann::json params{{"name", name}, {"state", "visible"}, {"maxMs", kWaitMs}};
-    if (!under.empty()) {
-      params["under"] = under;
-    }
-    const auto answer = rpc_->call("waitFor", params);
-    if (!answer.contains("result")) {
-      ADD_FAILURE() << name << ": " << answer;
-      return nlohmann::json();
-    }
-    return answer["result"]["node"];
-  }
-  void tap(const nlohmann::json& node) { rpc_->result("tap", {{"path", node["path"]}}); }
-  void tapVisible(const std::string& name, const std::string& under = {}) {
-    const auto node = waitVisible(name, under);
-    ASSERT_TRUE(node.is_object()) << name << " never showed";
-    tap(node);
-  }
-  void advance(int ms) { rpc_->result("advance", {{"ms", ms}}); }
-  // Visible nodes of that name under `under`, depth-first.
-  nlohmann::json findVisible(const std::string& name, const std::string& under) {
-    return rpc_->result("find", {{"name", name}, {"under", under}, {"visibleOnly", true}});
-  }
-
-  void signInAsGuest() {
-    tapVisible("loginGuestButton");
-    ASSERT_TRUE(waitVisible("zLobbyScreen").is_object()) << errors();
-    waitLobbyJoined();
-  }
-  // The loading window stands over the lobby until the lobby room is joined.
-  void waitLobbyJoined() {
-    rpc_->result("waitFor", {{"name", "_LoadingWindow"}, {"state", "gone"}, {"maxMs", kWaitMs}});
-  }
-  double chips() { return rpc_->result("hub")["chips"].get<double>(); }
-  std::string uId() { return rpc_->result("hub")["uId"].get<std::string>(); }
-
-  // The feed rows' nodes whose description holds `text`.
-  nlohmann::json feedRowsSaying(const std::string& text) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : findVisible("zFriendFeedRow", "/")) {
-      const auto descriptions = findVisible("description", row["path"]);
-      if (!descriptions.empty() &&
-          descriptions[0].value("html", descriptions[0].value("text", "")).find(text) !=
-              std::string::npos) {
-        rows.push_back(row);
-      }
-    }
-    return rows;
-  }
-
- private:
-  ChildProcess process_;
-  std::optional<RpcClient> rpc_;
-};
 
 class SocialEndToEnd : public ::testing::Test {
  protected:
@@ -119,17 +27,8 @@ class SocialEndToEnd : public ::testing::Test {
            ("quintara-social-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    for (const char* sub : {"server", "a", "b"}) {
-      std::filesystem::create_directories(dir_ / sub);
-    }
-    std::ofstream(dir_ / "server.json") << R"({"social": {"giftChips": )" << kGiftChips << "}}";
-    server_.emplace(QUINTARA_SERVER,
-                    std::vector<std::string>{"--port", "0", "--http-port", "0", "--data-dir",
-                                             (dir_ / "server").string(), "--config",
-                                             (dir_ / "server.json").string(), "--seed", "1"});
-    const auto ready = server_->readLine();
-    game_ = match(ready, R"(game=(\S+))").value_or("");
-    http_ = "http://" + match(ready, R"(http=(\S+))").value_or("");
+    server_.emplace(dir_ / "server", 1,
+                    R"({"social": {"giftChips": )" + std::to_string(kGiftChips) + "}}");
   }
   void TearDown() override {
     server_.reset();
@@ -137,14 +36,13 @@ class SocialEndToEnd : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::optional<ChildProcess> server_;
-  std::string game_, http_;
+  std::optional<ReferenceServer> server_;
 };
 
 TEST_F(SocialEndToEnd, AFollowsBAndSendsAGiftThatBAcceptsAndBDeletesAnEntryForGood) {
-  ASSERT_FALSE(game_.empty()) << server_->errorOutput();
-  Player a(dir_ / "a", game_, http_, 1);
-  Player b(dir_ / "b", game_, http_, 2);
+  ASSERT_TRUE(server_->ready()) << server_->errors();
+  Player a(dir_ / "a", *server_, 1);
+  Player b(dir_ / "b", *server_, 2);
   ASSERT_TRUE(a.ready() && b.ready());
   a.signInAsGuest();
   b.signInAsGuest();

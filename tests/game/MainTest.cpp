@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "art/sound/MusicArt.h"
 #include "art/sound/SoundArt.h"
-
 #include "game/model/MainData.h"
+#include "game/sound/SoundManager.h"
 #include "game/view/Background.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
@@ -18,6 +19,7 @@
 #include "game/view/screen/PlayingScreen.h"
 #include "game/view/window/AlertWindow.h"
 #include "game/view/window/LoadingWindow.h"
+#include "game/view/window/SettingWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
 #include "support/WireFrames.h"
@@ -72,11 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Main, MainResize,
 
 class MainTest : public ProtocolFixture {
  public:
-  void makeMain(Main::PlayingScreenFactory factory = {}) {
+  void makeMain(Main::PlayingScreenFactory factory = {}, const Main::SoundAssets& sounds = {},
+                Main::MusicSamples music = {}) {
     GameSettings settings;
     settings.gameHost = "127.0.0.1";
     settings.gamePort = peer.port();
-    main = Main::create(settings, std::move(factory));
+    main = Main::create(settings, std::move(factory), sounds, std::move(music));
     harness.stage().addChild(main);
   }
 
@@ -455,6 +458,112 @@ TEST_F(MainTest, LogOutDisconnectsQuietlyAndShowsTheSignInButtonsAtOnce) {
   // A guest never signed in to the social network, so it is not signed out of it.
   EXPECT_TRUE(social->calls.empty());
 }
+
+TEST_F(MainTest, LogOutFromTheSettingsWindowShowsTheSignInScreenAndASecondSignInGetsIn) {
+  makeMain([] { return std::make_shared<BaseScreen>(); });
+  signInAsGuest();
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_ROYAL);
+  auto window = std::make_shared<SettingWindow>();
+  WindowLayer::getInstance()->openWindow(window);
+  const runtime::Node& logOut = *window->contentNode()->findDescendant("logOutButton");
+  const runtime::Rect b = logOut.bounds();
+  harness.stage().pointerDown({b.x + b.width / 2, b.y + b.height / 2});
+  harness.stage().pointerUp({b.x + b.width / 2, b.y + b.height / 2});
+  EXPECT_EQ(window->parent(), nullptr);
+  EXPECT_FALSE(command.client()->isConnected());
+  EXPECT_FALSE(attached(main->playingScreen()));
+  EXPECT_FALSE(attached(main->lobbyScreen()));
+  EXPECT_TRUE(attached(main->loadingScreen()));
+  EXPECT_TRUE(main->loadingScreen()->isShowLoginBox);
+  pump([&] { return peer.clientClosed(); });
+
+  // The scripted peer takes one connection: the second sign-in goes to another one.
+  test::ScriptedPeer second;
+  second.answerHandshake();
+  second.on(wire::Frame::kLoginRequest, [](test::ScriptedPeer& p, const wire::Frame&) {
+    p.send(frames::loginSuccess(net::User{42, "42", {}}));
+  });
+  second.on(wire::Frame::kJoinRoomRequest, [](test::ScriptedPeer& p, const wire::Frame&) {
+    p.send(frames::roomJoined(net::Room{1, "QXRoom"}));
+  });
+  hub.serverConfig->port = second.port();
+  const std::size_t joined = countOf("joinLobbySuccess");
+  clickLoadingScreen(LoadingScreen::LOGIN_GUEST_BUTTON_CLICK);
+  EXPECT_EQ(GameHarness::loadingWindows(), 1);
+  ASSERT_TRUE(test::pumpUntil(
+      [&] {
+        if (const auto client = command.client()) {
+          client->poll();
+        }
+        second.poll();
+        harness.loop().advance(0);
+      },
+      [&] { return countOf("joinLobbySuccess") > joined; }));
+  EXPECT_EQ(countOf("loginSuccess"), 2u);
+  EXPECT_TRUE(command.client()->isConnected());
+  EXPECT_TRUE(attached(main->lobbyScreen()));
+  EXPECT_FALSE(attached(main->loadingScreen()));
+  EXPECT_EQ(GameHarness::loadingWindows(), 0);
+  EXPECT_EQ(second.receivedOf(wire::Frame::kLoginRequest).size(), 1u);
+  EXPECT_TRUE(GameHarness::alerts().empty());
+}
+
+TEST_F(MainTest, TheBackgroundTrackIsWantedOnTheLobbyAndTheMachineOnly) {
+  SoundManager& sound = SoundManager::getInstance();
+  makeMain([] { return std::make_shared<BaseScreen>(); });
+  EXPECT_FALSE(sound.musicWanted()) << "not on the splash or the sign-in screen";
+  signInAsGuest();
+  EXPECT_TRUE(sound.musicWanted());
+  main->lobbyScreen()->dispatch(LobbyScreen::SELECT_COMMONER);
+  EXPECT_TRUE(sound.musicWanted());
+  main->playingScreen()->dispatch(Main::BACK_TO_LOBBY_ROOM_SCREEN);
+  EXPECT_TRUE(sound.musicWanted());
+  hub.setIsLogOut(true);
+  EXPECT_FALSE(sound.musicWanted());
+}
+
+struct StoredMusic {
+  bool on;
+};
+
+class MainMusic : public MainTest, public ::testing::WithParamInterface<StoredMusic> {
+ protected:
+  std::size_t musicStarts() {
+    std::size_t count = 0;
+    for (const auto& start : harness.runtime().soundStarts().starts()) {
+      count += start.id == "backgroundMusic" ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+TEST_P(MainMusic, TheArtsTrackStartsWithTheLobbyOnlyWhileTheMusicIsOn) {
+  harness.runtime().stores().store("settingInfo")->set("isMusicOn", GetParam().on);
+  makeMain({}, art::synthesiseSounds(),
+           [] { return art::synthesiseMusic().at("BackgroundMusic"); });
+  EXPECT_EQ(musicStarts(), 0u) << "none on the sign-in screen";
+  signInAsGuest();
+  EXPECT_EQ(musicStarts(), GetParam().on ? 1u : 0u);
+  const auto& starts = harness.runtime().soundStarts().starts();
+  if (GetParam().on) {
+    EXPECT_EQ(starts.back().loops, runtime::kLoopForever);
+  }
+  // Switched on in the settings window, it starts at once in the lobby.
+  auto window = std::make_shared<SettingWindow>();
+  WindowLayer::getInstance()->openWindow(window);
+  if (!GetParam().on) {
+    const runtime::Rect b = window->contentNode()->findDescendant("musicButton")->bounds();
+    harness.stage().pointerDown({b.x + b.width / 2, b.y + b.height / 2});
+    harness.stage().pointerUp({b.x + b.width / 2, b.y + b.height / 2});
+    EXPECT_EQ(musicStarts(), 1u);
+  }
+  for (const auto& start : starts) {
+    EXPECT_EQ(start.id, "backgroundMusic") << "the track changes none of the sounds";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, MainMusic, ::testing::Values(StoredMusic{true}, StoredMusic{false}),
+                         [](const auto& info) { return info.param.on ? "storedOn" : "storedOff"; });
 
 TEST_F(MainTest, LogOutAfterASocialSignInAlsoSignsOutOfTheSocialNetwork) {
   registerSocialNetwork();

@@ -1,6 +1,7 @@
 #pragma once
 // The main game's sound identifiers and the art's asset that each one names. The shell registers
-// all eight at start-up (registerAll); callers play them through SoundManager by identifier.
+// all eight at start-up (registerAll); callers play them through SoundManager by identifier. The
+// background track is apart from them (SoundManager::registerMusic).
 
 #include <array>
 #include <map>
@@ -38,6 +39,9 @@ class SoundLib {
       {SPIN_SOUND_ROYAL, "SpinSoundRoyal"},
       {STOP_LINE_SOUND, "StopLineSound"},
   }};
+
+  // The looping background track of the lobby and the machine (not one of the eight).
+  static constexpr Entry BACKGROUND_MUSIC{"backgroundMusic", "BackgroundMusic"};
 
   // Registers every entry with the manager, taking each asset's PCM from `assets` (asset name
   // to buffer, as the art synthesises them). Throws std::logic_error naming the first asset

@@ -58,6 +58,11 @@ void SoundManager::setIsSoundOn(bool on) {
 void SoundManager::setIsMusicOn(bool on) {
   isMusicOn_ = on;
   setMusicVolume(on ? savedMusicVolume_ : 0);
+  if (on && musicWanted_) {
+    startMusic();
+  } else if (!on) {
+    endMusic();
+  }
 }
 
 void SoundManager::setSoundVolume(double volume) {
@@ -75,6 +80,65 @@ void SoundManager::setMusicVolume(double volume) {
   if (musicVolume_ != 0) {
     savedMusicVolume_ = musicVolume_;
   }
+  if (musicChannel_) {
+    musicChannel_->setVolume(musicVolume_);
+  }
+}
+
+void SoundManager::registerMusic(std::string identifier, Samples samples) {
+  endMusic();
+  music_ = samples ? std::move(identifier) : std::string();
+  musicSamples_ = std::move(samples);
+  if (musicWanted_ && isMusicOn_) {
+    startMusic();
+  }
+}
+
+void SoundManager::playMusic() {
+  musicWanted_ = true;
+  if (isMusicOn_) {
+    startMusic();
+  }
+}
+
+void SoundManager::stopMusic() {
+  musicWanted_ = false;
+  endMusic();
+}
+
+void SoundManager::startMusic() {
+  if (music_.empty() || (musicChannel_ && musicChannel_->playing())) {
+    return;
+  }
+  if (musicSamples_) {
+    const Samples make = std::move(musicSamples_);
+    musicSamples_ = nullptr;
+    if (!runtime::Runtime::current().sound().registerSound(music_, make())) {
+      music_.clear();
+      return;
+    }
+  }
+  try {
+    musicChannel_ =
+        runtime::Runtime::current().sound().start(music_, runtime::kLoopForever, musicVolume_);
+  } catch (const std::exception&) {
+    // As for the sounds: without a channel the game goes on without music.
+    musicChannel_.reset();
+  }
+}
+
+void SoundManager::endMusic() {
+  if (musicChannel_) {
+    musicChannel_->stop();
+    musicChannel_.reset();
+  }
+}
+
+std::optional<runtime::SoundChannel> SoundManager::musicChannel() const {
+  if (musicChannel_ && musicChannel_->playing()) {
+    return musicChannel_;
+  }
+  return std::nullopt;
 }
 
 std::optional<runtime::SoundChannel> SoundManager::lastChannel(std::string_view asset) const {

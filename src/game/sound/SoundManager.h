@@ -2,9 +2,13 @@
 // The main game's one sound player (singleton): a registry from identifier (SoundLib) to sound
 // asset, plays at the present sound volume through the runtime's SoundSystem, and the sound and
 // music switches of the settings window. It keeps the channel of the newest play of each asset,
-// so that switching the sound off mutes what still plays. Event thread only, while a
-// runtime::Runtime exists; playSound costs two map lookups and the device's start.
+// so that switching the sound off mutes what still plays. Apart from the sounds it holds one
+// background track, which loops on a channel of its own at the music volume while the screens
+// want it (playMusic) and the music switch is on; the sound switch never touches it. Event
+// thread only, while a runtime::Runtime exists; playSound costs two map lookups and the device's
+// start.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,7 +48,8 @@ class SoundManager {
   // every sound at once, then switches the bonus games' player (MiniSoundManager) alike.
   void setIsSoundOn(bool on);
   bool isMusicOn() const { return isMusicOn_; }
-  // The main game plays no music: this only holds the switch and the music volume.
+  // Sets the music volume to the saved one (on) or 0 (off); off also stops the background
+  // track, on starts it again when the screens want it.
   void setIsMusicOn(bool on);
 
   double soundVolume() const { return soundVolume_; }
@@ -52,13 +57,33 @@ class SoundManager {
   // channel; older plays of a sound keep the volume they started with.
   void setSoundVolume(double volume);
   double musicVolume() const { return musicVolume_; }
+  // Clamped to 0..1; a non-zero value is also saved for the switch. Applied to the background
+  // track.
   void setMusicVolume(double volume);
+
+  // ----- the background track (not one of the sounds: it changes none of their plays)
+  // Makes the track's samples; called once, at the track's first start (a long track would
+  // otherwise cost its making at start-up).
+  using Samples = std::function<runtime::PcmBuffer()>;
+  // Keeps the track under the identifier, replacing an earlier one (which stops); an empty maker
+  // leaves no track. When the device refuses the samples the track plays nothing.
+  void registerMusic(std::string identifier, Samples samples);
+  // The screens want the track (the lobby and the machine): it starts looping from its beginning
+  // if the music is on and it does not play already.
+  void playMusic();
+  // The screens do not want it (the sign-in screen, a bonus game with its own theme): it stops.
+  void stopMusic();
+  bool musicWanted() const { return musicWanted_; }
+  // The background track's channel while it plays.
+  std::optional<runtime::SoundChannel> musicChannel() const;
 
   // The channel of the newest play of the asset (by asset name), if it got one.
   std::optional<runtime::SoundChannel> lastChannel(std::string_view asset) const;
 
  private:
   SoundManager() = default;
+  void startMusic();
+  void endMusic();
 
   std::map<std::string, std::string, std::less<>> registry_;  // identifier -> asset name
   std::map<std::string, runtime::SoundChannel, std::less<>> lastChannels_;  // by asset name
@@ -68,6 +93,10 @@ class SoundManager {
   double savedMusicVolume_ = 1;
   bool isSoundOn_ = true;
   bool isMusicOn_ = true;
+  std::string music_;     // the track's identifier; empty: none registered
+  Samples musicSamples_;  // until the track is loaded
+  std::optional<runtime::SoundChannel> musicChannel_;
+  bool musicWanted_ = false;
 };
 
 }  // namespace quintara::game

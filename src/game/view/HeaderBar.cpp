@@ -9,6 +9,7 @@
 #include "game/view/button/MobileButton.h"
 #include "game/view/effectLayer/EffectLayer.h"
 #include "game/view/slotMachine/slotShell/SlotShell.h"
+#include "game/view/window/SettingWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
@@ -32,15 +33,26 @@ HeaderBar::HeaderBar() {
   payTableBtn = part<MobileButton>(root, "payTable");
   settingButton_ = part<MobileButton>(root, "settingButton");
 
-  // The store and settings windows come later; until then each button says so.
+  // The store window comes later; until then its button says so.
   const auto comingSoon = [](Event&) {
     WindowLayer::getInstance()->openAlertWindow(std::string(COMING_SOON));
   };
-  settingRelease_ = settingButton_->subscribe(PointerEvent::MOUSE_UP, comingSoon);
+  settingRelease_ =
+      settingButton_->subscribe(PointerEvent::MOUSE_UP, [this](Event&) { openSettings(); });
   moneyRelease_ = myMoneyBtn->subscribe(PointerEvent::MOUSE_UP, comingSoon);
   myMoneyTxt_->setMouseEnabled(false);
   myMoneyTxt_->setText("0");
   jackpotIcon_->gotoAndStop(SlotShell::themeForSlotsId(mainData.slotsId));
+}
+
+void HeaderBar::openSettings() {
+  if (settingWindow_) {
+    // Kept between openings, it shows what holds now.
+    settingWindow_->applyCurrentSettings();
+  } else {
+    settingWindow_ = std::make_shared<SettingWindow>();
+  }
+  WindowLayer::getInstance()->openWindow(settingWindow_);
 }
 
 void HeaderBar::onStageChanged() {

@@ -4,7 +4,9 @@
 // machine screen handles back and pay table and writes the balance (myMoney, counted up); the
 // bar shows the jackpot when the machine information arrives and serves the balance and
 // settings buttons itself. Its buttons are never disabled. Built once per machine screen, laid
-// out once (resize); the hub subscription lives while it is on the stage.
+// out once (resize); the hub subscription lives while it is on the stage. The settings window is
+// built at the first press and kept; every later press reopens it after it has taken the sound
+// manager's switches and the hub's auto-spin mode, values and player again.
 
 #include <memory>
 #include <string>
@@ -20,10 +22,11 @@ class Clip;
 namespace quintara::game {
 
 class MobileButton;
+class SettingWindow;
 
 class HeaderBar : public BaseView {
  public:
-  // What the balance (store) and settings buttons show until their windows exist.
+  // What the balance (store) button shows until its window exists.
   static constexpr std::string_view COMING_SOON = "Coming soon";
   static constexpr double MONEY_TEXT_INSET = 49;
   static constexpr double MONEY_TEXT_NARROWING = 104;
@@ -48,13 +51,18 @@ class HeaderBar : public BaseView {
   std::shared_ptr<MobileButton> myMoneyBtn;
   std::shared_ptr<MobileButton> payTableBtn;
 
+  // The settings window, null until the settings button's first release.
+  const std::shared_ptr<SettingWindow>& settingWindow() const { return settingWindow_; }
+
  protected:
   void onStageChanged() override;
 
  private:
   void onSlotsInfo();
+  void openSettings();
 
   std::shared_ptr<MobileButton> settingButton_;
+  std::shared_ptr<SettingWindow> settingWindow_;
   runtime::Node::Ptr bgPattern_, jackpot_;
   std::shared_ptr<runtime::Clip> jackpotIcon_;
   std::shared_ptr<runtime::TextField> myMoneyTxt_, jackpotTxt_;

@@ -4,6 +4,7 @@
 
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/slider/Slider.h"
 #include "runtime/SymbolLibrary.h"
 
 namespace quintara::game {
@@ -13,6 +14,8 @@ void ViewBehaviours::registerAll(runtime::SymbolLibrary& library) {
                             [] { return std::make_shared<MobileButton>(); });
   library.registerBehaviour(std::string(Avatar::BEHAVIOUR),
                             [] { return std::make_shared<Avatar>(); });
+  library.registerBehaviour(std::string(Slider::BEHAVIOUR),
+                            [] { return std::make_shared<Slider>(); });
 }
 
 }  // namespace quintara::game

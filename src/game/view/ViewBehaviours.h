@@ -1,6 +1,6 @@
 #pragma once
 // Registers the game classes that the art's symbols carry as behaviours ("MobileButton",
-// "Avatar") with the symbol library. Call once at start-up, before any symbol is created.
+// "Avatar", "Slider") with the symbol library. Call once at start-up, before any symbol is created.
 
 namespace quintara::runtime {
 class SymbolLibrary;

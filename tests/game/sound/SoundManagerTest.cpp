@@ -1,6 +1,7 @@
 // The sound manager over a recording audio device on a virtual clock: plays by identifier at the
 // sound volume, the switch muting and restoring what still plays, starts that find no channel,
-// the music switch, and registration of the art's eight sounds.
+// the music switch, the background track on its own channel, and registration of the art's eight
+// sounds and of its track.
 #include "game/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "art/sound/MusicArt.h"
 #include "art/sound/SoundArt.h"
 #include "backend/headless/RecordingAudioDevice.h"
 #include "game/mini/MiniSoundManager.h"
@@ -201,6 +203,126 @@ TEST_F(SoundManagerTest, SoundLibRefusesArtThatLacksASoundAndRegistersNothing) {
   sounds.erase("BigWinSound");
   EXPECT_THROW(SoundLib::registerAll(manager, sounds), std::logic_error);
   EXPECT_FALSE(manager.hasSound(SoundLib::GET_BONUS_SOUND));
+}
+
+// ----- the background track
+
+class MusicTest : public SoundManagerTest {
+ protected:
+  MusicTest() {
+    manager.registerMusic("backgroundMusic", [this] {
+      ++made;
+      return lasting(3000);
+    });
+  }
+  std::vector<backend::SoundStart> musicStarts() const {
+    std::vector<backend::SoundStart> found;
+    for (const backend::SoundStart& start : device->starts()) {
+      if (start.id == "backgroundMusic") {
+        found.push_back(start);
+      }
+    }
+    return found;
+  }
+  int made = 0;
+};
+
+TEST_F(MusicTest, LoopsOnceWantedAtTheMusicVolumeAndStartsOnlyOnce) {
+  EXPECT_TRUE(device->starts().empty()) << "registering plays nothing";
+  EXPECT_EQ(made, 0) << "nor makes the samples";
+  manager.playMusic();
+  EXPECT_EQ(made, 1);
+  manager.playMusic();
+  ASSERT_EQ(musicStarts().size(), 1u);
+  EXPECT_EQ(musicStarts()[0].loops, runtime::kLoopForever);
+  EXPECT_EQ(musicStarts()[0].volume, 1.0);
+  // It goes on past its length, holding its channel.
+  advanceMs(10000);
+  ASSERT_TRUE(manager.musicChannel().has_value());
+  EXPECT_TRUE(manager.musicChannel()->playing());
+  manager.playMusic();
+  EXPECT_EQ(musicStarts().size(), 1u);
+
+  manager.stopMusic();
+  EXPECT_FALSE(manager.musicChannel().has_value());
+  EXPECT_FALSE(device->playing(musicStarts()[0].channel));
+  EXPECT_FALSE(manager.musicWanted());
+  manager.playMusic();
+  EXPECT_EQ(musicStarts().size(), 2u);
+  EXPECT_EQ(made, 1) << "made once, at the first start";
+}
+
+TEST_F(MusicTest, TheMusicSwitchStopsItAndStartsItAgainOnlyWhileItIsWanted) {
+  manager.setIsMusicOn(false);
+  manager.playMusic();
+  EXPECT_TRUE(musicStarts().empty()) << "wanted, but the music is off";
+  manager.setIsMusicOn(true);
+  ASSERT_EQ(musicStarts().size(), 1u);
+  manager.setIsMusicOn(false);
+  EXPECT_FALSE(device->playing(musicStarts()[0].channel));
+  EXPECT_FALSE(manager.musicChannel().has_value());
+  manager.setIsMusicOn(true);
+  ASSERT_EQ(musicStarts().size(), 2u) << "from its beginning again";
+
+  manager.stopMusic();
+  manager.setIsMusicOn(false);
+  manager.setIsMusicOn(true);
+  EXPECT_EQ(musicStarts().size(), 2u) << "not wanted: the switch alone starts nothing";
+}
+
+TEST_F(MusicTest, TheSoundSwitchLeavesTheTrackAndTheTrackLeavesTheSounds) {
+  manager.playMusic();
+  const int music = musicStarts()[0].channel;
+  manager.playSound(SoundLib::SPIN_SOUND);
+  EXPECT_NE(device->starts().back().channel, music) << "the sounds never take its channel";
+  manager.setIsSoundOn(false);
+  EXPECT_EQ(device->channelVolume(music), 1.0);
+  manager.playSound(SoundLib::STOP_LINE_SOUND);
+  EXPECT_EQ(device->starts().back().volume, 0.0);
+  manager.setIsSoundOn(true);
+
+  manager.setMusicVolume(0.4);
+  EXPECT_DOUBLE_EQ(device->channelVolume(music), 0.4);
+  EXPECT_EQ(device->channelVolume(device->starts()[1].channel), 1.0);
+  manager.playSound(SoundLib::NORMAL_WIN_SOUND);
+  EXPECT_EQ(device->starts().back().volume, 1.0);
+  // Off and on returns to the last volume set.
+  manager.setIsMusicOn(false);
+  manager.setIsMusicOn(true);
+  EXPECT_DOUBLE_EQ(musicStarts().back().volume, 0.4);
+}
+
+TEST_F(MusicTest, WithoutATrackOrAChannelNothingPlaysAndTheNextWishTriesAgain) {
+  device->setChannelCount(1);
+  manager.playSound(SoundLib::SPIN_SOUND);  // 2 s on the only channel
+  manager.playMusic();
+  EXPECT_TRUE(musicStarts().empty());
+  EXPECT_FALSE(manager.musicChannel().has_value());
+  advanceMs(2100);
+  manager.playMusic();
+  EXPECT_EQ(musicStarts().size(), 1u);
+
+  manager.registerMusic("otherMusic", [] { return runtime::PcmBuffer{}; });
+  EXPECT_FALSE(device->playing(musicStarts()[0].channel)) << "the old track went";
+  EXPECT_EQ(device->starts().size(), 2u) << "a track the device refused plays nothing";
+  manager.stopMusic();
+  manager.playMusic();
+  EXPECT_EQ(device->starts().size(), 2u);
+  manager.registerMusic("noMusic", {});
+  manager.playMusic();
+  EXPECT_EQ(device->starts().size(), 2u);
+}
+
+TEST_F(SoundManagerTest, TheArtsTrackPlaysUnderItsOwnIdentifierApartFromTheEightSounds) {
+  SoundLib::registerAll(manager, art::synthesiseSounds());
+  manager.registerMusic(std::string(SoundLib::BACKGROUND_MUSIC.identifier), [] {
+    return art::synthesiseMusic().at(std::string(SoundLib::BACKGROUND_MUSIC.asset));
+  });
+  EXPECT_FALSE(manager.hasSound(SoundLib::BACKGROUND_MUSIC.identifier));
+  manager.playMusic();
+  ASSERT_EQ(device->starts().size(), 1u);
+  EXPECT_EQ(device->starts()[0].id, "backgroundMusic");
+  EXPECT_TRUE(runtime->sound().hasSound("backgroundMusic"));
 }
 
 }  // namespace

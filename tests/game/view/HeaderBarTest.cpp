@@ -1,11 +1,14 @@
 // The header bar with the real art: the jackpot of this machine only, the balance counted up
-// and down, the tier's jackpot icon, and the balance and settings buttons until their windows
-// exist.
+// and down, the tier's jackpot icon, the balance button until its window exists, and the one
+// settings window it keeps and refreshes on every reopening.
 #include "game/view/HeaderBar.h"
 
 #include <gtest/gtest.h>
 
+#include "game/sound/SoundManager.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/slider/Slider.h"
+#include "game/view/window/SettingWindow.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "tests/game/view/BarTestSupport.h"
@@ -97,14 +100,11 @@ TEST_F(HeaderBarTest, TwoBalancesInQuickSuccessionEndOnTheSecond) {
   EXPECT_EQ(bar->myMoney(), 3000);
 }
 
-TEST_F(HeaderBarTest, BalanceAndSettingsButtonsSayComingSoonAndTheOthersAreLeftToTheScreen) {
+TEST_F(HeaderBarTest, TheBalanceButtonSaysComingSoonAndTheOthersAreLeftToTheScreen) {
   build();
-  for (const runtime::Node* button : {static_cast<runtime::Node*>(bar->myMoneyBtn.get()),
-                                      bar->contentNode()->childByName("settingButton").get()}) {
-    platform.tap(*button);
-    EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
-    WindowLayer::getInstance()->closeAllWindow();
-  }
+  platform.tap(*bar->myMoneyBtn);
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  WindowLayer::getInstance()->closeAllWindow();
 
   int backs = 0;
   runtime::Subscription back =
@@ -119,6 +119,70 @@ TEST_F(HeaderBarTest, ATapOnTheBalanceTextReachesTheBalanceButton) {
   build();
   platform.tap(*bar->contentNode()->childByName("myMoneyTxt"));
   EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+}
+
+// ----- the settings window
+
+class HeaderBarSettings : public HeaderBarTest {
+ protected:
+  void pressSettings() { platform.tap(*bar->contentNode()->childByName("settingButton")); }
+  static std::string frameOf(const SettingWindow& window, std::string_view name) {
+    return std::dynamic_pointer_cast<runtime::Clip>(window.contentNode()->findDescendant(name))
+        ->currentFrameLabel();
+  }
+};
+
+TEST_F(HeaderBarSettings, PressedTwiceInOneVisitTheButtonOpensTheSameWindow) {
+  build();
+  EXPECT_EQ(bar->settingWindow(), nullptr) << "built at the first press";
+  pressSettings();
+  const std::shared_ptr<SettingWindow> first = bar->settingWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), WindowLayer::getInstance().get());
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  platform.tap(*first->contentNode()->findDescendant("backButton"));
+  EXPECT_EQ(first->parent(), nullptr);
+
+  pressSettings();
+  EXPECT_EQ(bar->settingWindow(), first);
+  EXPECT_EQ(first->parent(), WindowLayer::getInstance().get());
+  EXPECT_TRUE(first->visibleOnStage());
+}
+
+TEST_F(HeaderBarSettings, TheKeptWindowShowsOnReopeningWhatChangedElsewhereMeanwhile) {
+  build();
+  pressSettings();
+  const std::shared_ptr<SettingWindow> window = bar->settingWindow();
+  // The player turns the sound off and chooses 10 rounds here ...
+  platform.tap(*window->contentNode()->findDescendant("soundButton"));
+  platform.tap(*window->contentNode()->findDescendant("checkRoundClickArea"));
+  window->close();
+  // ... and other places change the settings before the next opening.
+  SoundManager::getInstance().setIsSoundOn(true);
+  SoundManager::getInstance().setIsMusicOn(false);
+  hub.autoSpinMode = "spinXLose";
+  hub.autoSpinLoseValue = 25;
+  hub.autoSpinRoundValue = 45;
+  auto info = std::make_shared<MyInfo>(*hub.myInfo());
+  info->displayName = "Renamed";
+  hub.setMyInfo(info);
+
+  pressSettings();
+  ASSERT_EQ(bar->settingWindow(), window);
+  EXPECT_EQ(frameOf(*window, "soundButton"), "on");
+  EXPECT_EQ(frameOf(*window, "musicButton"), "off");
+  EXPECT_EQ(window->autoSpinMode(), "spinXLose");
+  EXPECT_EQ(frameOf(*window, "checkLoseChooseIcon"), "choose");
+  EXPECT_EQ(frameOf(*window, "checkRoundChooseIcon"), "unchoose");
+  EXPECT_EQ(window->loseSpinSlider()->chooseValue(), 25);
+  EXPECT_EQ(window->roundSpinSlider()->chooseValue(), 45);
+  EXPECT_EQ(std::dynamic_pointer_cast<TextField>(window->contentNode()->findDescendant("logOutDes"))
+                ->text(),
+            "Renamed");
+  // Showing them changed none of them.
+  EXPECT_TRUE(SoundManager::getInstance().isSoundOn());
+  EXPECT_FALSE(SoundManager::getInstance().isMusicOn());
+  EXPECT_EQ(hub.autoSpinLoseValue, 25);
 }
 
 }  // namespace

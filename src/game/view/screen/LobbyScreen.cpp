@@ -9,6 +9,7 @@
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
 #include "game/view/window/FriendsWindow.h"
+#include "game/view/window/SettingWindow.h"
 #include "game/view/window/UserProfileWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Event.h"
@@ -40,9 +41,9 @@ LobbyScreen::LobbyScreen() {
   wireTier(commonerSlot_, SELECT_COMMONER);
   wireTier(nobleSlot_, SELECT_NOBLE);
   wireTier(royalSlot_, SELECT_ROYAL);
-  // The store and settings windows come later; until then each control says so.
+  // The store window comes later; until then its control says so.
   wireComingSoon(storeButton_);
-  wireComingSoon(settingButton_);
+  wireRelease(settingButton_, &LobbyScreen::openSettings);
   wireRelease(friendsButton_, &LobbyScreen::openFriends);
   wireRelease(avatar_, &LobbyScreen::openProfile);
   wireRelease(avatarClickArea_, &LobbyScreen::openProfile);
@@ -75,6 +76,10 @@ void LobbyScreen::openFriends() {
   friendsWindow_ = std::make_shared<FriendsWindow>();
   MainCommand::getInstance().clientToServerCommand.getFriendFeeds();
   WindowLayer::getInstance()->openWindow(friendsWindow_);
+}
+
+void LobbyScreen::openSettings() {
+  WindowLayer::getInstance()->openWindow(std::make_shared<SettingWindow>());
 }
 
 void LobbyScreen::openProfile() {

@@ -4,7 +4,8 @@
 // out on its first addition; while on the stage it follows the hub's updateMyInfo and passes the
 // hub's updateFriendList on to the friends window it opened last. The name field keeps the art's
 // box (the store button sits right of it); the avatar's touch area follows the shown name. The
-// avatar opens the player's own profile, the friends button a new friends window.
+// avatar opens the player's own profile, the friends button a new friends window, the settings
+// button a new settings window.
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ class LobbyScreen : public BaseScreen {
   static constexpr std::string_view SELECT_COMMONER = "selectCommoner";
   static constexpr std::string_view SELECT_NOBLE = "selectNoble";
   static constexpr std::string_view SELECT_ROYAL = "selectRoyal";
-  // What the store and settings controls show until their windows exist.
+  // What the store control shows until its window exists.
   static constexpr std::string_view COMING_SOON = "Coming soon";
 
   LobbyScreen();
@@ -46,6 +47,8 @@ class LobbyScreen : public BaseScreen {
   void wireComingSoon(const runtime::Node::Ptr& control);
   void wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)());
   void openFriends();
+  // A new settings window for every opening.
+  void openSettings();
   void openProfile();
   void updateFriendList();
   void layOut();

@@ -321,6 +321,8 @@ void PlayingScreen::showMiniGame() {
     mobGame_ =
         MobGame::create(MobGame::THEME_COMMONER, mainData.currentBet(), bonusGameObject_.times);
     setBackground(Background::QUICK_ACTION_BACKGROUND);
+    // The mob game plays its own theme.
+    SoundManager::getInstance().stopMusic();
     bonusFinish_ = mobGame_->subscribe(MobGameEvent::FINISH_MOB_GAME, [](Event& e) {
       double won = 0;
       if (const auto* finished = e.as<MobGameEvent>()) {
@@ -385,6 +387,7 @@ void PlayingScreen::onBonusGameClosed() {
   const runtime::Node::Ptr keep = shared_from_this();
   setBackground(Background::SLOT_BACKGROUND);
   disposeBonusGame();
+  SoundManager::getInstance().playMusic();
   if (bonusGames_.empty()) {
     machineContainer_->setVisible(true);
     checkAutoSpin();

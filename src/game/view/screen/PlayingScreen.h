@@ -4,7 +4,8 @@
 // container and, once a spin has finished, counts the balance and the last win up, shows the win
 // and decides what follows: the awarded bonus games one after another (the first 3000 ms after
 // the spin), a free-spin award, the next free spin or auto-spin after 2000 ms, or idle. It never
-// computes a win: every outcome and balance comes from the server through the hub.
+// computes a win: every outcome and balance comes from the server through the hub. The
+// background track rests while the mob game plays its own theme.
 //
 // The shell makes a new one for each tier choice (the constructor sends "startGame") and drops it
 // when it is removed. While on the stage it listens to the hub; leaving the stage drops those

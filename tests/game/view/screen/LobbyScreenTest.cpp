@@ -180,14 +180,11 @@ TEST_F(LobbyScreenTest, ReleasingATierReportsItAndLeavesTheButtonNormalForNextTi
   }
 }
 
-TEST_F(LobbyScreenTest, StoreAndSettingsSayComingSoon) {
+TEST_F(LobbyScreenTest, TheStoreSaysComingSoon) {
   show();
-  for (const char* control : {"storeButton", "settingButton"}) {
-    SCOPED_TRACE(control);
-    platform.tap(part(control));
-    EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
-    FramePlatform::layer().closeAllWindow();
-  }
+  platform.tap(part("storeButton"));
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  FramePlatform::layer().closeAllWindow();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/mini/MobGameEvent.h"
 #include "game/mini/gift/GiftGame.h"
 #include "game/mini/mob/MobGame.h"
+#include "game/sound/SoundManager.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
 #include "game/view/MachineContainer.h"
@@ -632,6 +633,9 @@ TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAf
                                  harness.stage().pointerUp(p);
                                },
                                [this](long long ms) { advance(ms); }};
+  // The shell wants the background track while the machine shows.
+  SoundManager& sound = SoundManager::getInstance();
+  sound.playMusic();
   tap(control("spin"));
   sync();
   advance(kSpinMs);
@@ -653,6 +657,7 @@ TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAf
   EXPECT_DOUBLE_EQ(mob->y(), screen->machineContainer()->y());
   EXPECT_FALSE(screen->machineContainer()->visible());
   EXPECT_EQ(background->type(), Background::QUICK_ACTION_BACKGROUND);
+  EXPECT_FALSE(sound.musicWanted()) << "the mob game plays its own theme";
   std::int64_t mobWin = -1;
   const auto finished = mob->subscribe(MobGameEvent::FINISH_MOB_GAME, [&](runtime::Event& e) {
     mobWin = e.as<MobGameEvent>()->data.at(std::string(MobGameEvent::WIN_CHIPS));
@@ -679,6 +684,7 @@ TEST_F(PlayingScreenTest, TwoAwardsPlayOneAfterTheOtherWithTheBalanceCountedUpAf
   EXPECT_EQ(gift->bet(), 10);
   EXPECT_EQ(gift->multiplier(), 3);
   EXPECT_EQ(background->type(), Background::PICK_GIFT_BACKGROUND);
+  EXPECT_TRUE(sound.musicWanted()) << "the gift game has no theme of its own";
   EXPECT_FALSE(spinEnabled());
 
   chipsAfterBonus = 100500;
