@@ -1,15 +1,17 @@
 #pragma once
 // What the game and the desktop stand-ins of its native extensions are given: the settings file's
-// "game", "deviceUtility" and "socialNetwork" objects over the defaults, with --server and --http
-// laid over them. The "game" object (every key optional):
+// "game", "deviceUtility", "socialNetwork" and "billing" objects over the defaults, with --server
+// and --http laid over them. The "game" object (every key optional):
 //   {"policyBase": "http://127.0.0.1:8080",       where "/crossdomain.xml" is asked (default:
 //                                                   the HTTP base; none without one)
 //    "communityPage": "http://127.0.0.1:8080/VelmoraQuintara",  (default: on the HTTP base)
 //    "pictureServer": "http://127.0.0.1:8080",     the stock avatars' server (default: the HTTP
 //                                                   base)
 //    "socialAppId": "381946205571530",             15 decimal digits
-//    "graphHost": "127.0.0.1:8080"}                picture host (default: the HTTP base's host)
-// Both extension identifiers must lie under the maker's prefix "viv.izevovorovuvaz.".
+//    "graphHost": "127.0.0.1:8080",                picture host (default: the HTTP base's host)
+//    "purchaseService": "http://127.0.0.1:8080"}   the purchase web service (default: the HTTP
+//                                                   base)
+// Every extension identifier must lie under the maker's prefix "viv.izevovorovuvaz.".
 
 #include <optional>
 #include <string>

@@ -10,6 +10,7 @@
 #include "art/social/ProfileWindowsArt.h"
 #include "art/social/ScrollBarArt.h"
 #include "art/social/SocialArt.h"
+#include "art/store/StoreArt.h"
 
 namespace quintara::art {
 
@@ -24,6 +25,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerScrollBarArt(library);
   ProfileWindowsArt::registerSymbols(library);
   registerSocialArt(library);
+  registerStoreArt(library);
 }
 
 }  // namespace quintara::art

@@ -20,10 +20,11 @@ class Clip;
 namespace quintara::game {
 
 class MobileButton;
+class StoreWindow;
 
 class HeaderBar : public BaseView {
  public:
-  // What the balance (store) and settings buttons show until their windows exist.
+  // What the settings button shows until its window exists.
   static constexpr std::string_view COMING_SOON = "Coming soon";
   static constexpr double MONEY_TEXT_INSET = 49;
   static constexpr double MONEY_TEXT_NARROWING = 104;
@@ -53,6 +54,7 @@ class HeaderBar : public BaseView {
 
  private:
   void onSlotsInfo();
+  void openStore();
 
   std::shared_ptr<MobileButton> settingButton_;
   runtime::Node::Ptr bgPattern_, jackpot_;
@@ -60,6 +62,7 @@ class HeaderBar : public BaseView {
   std::shared_ptr<runtime::TextField> myMoneyTxt_, jackpotTxt_;
   double myMoney_ = 0;
   bool laidOut_ = false;
+  std::shared_ptr<StoreWindow> storeWindow_;
   runtime::Subscription settingRelease_, moneyRelease_, slotsInfo_;
 };
 

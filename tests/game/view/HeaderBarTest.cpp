@@ -1,11 +1,13 @@
 // The header bar with the real art: the jackpot of this machine only, the balance counted up
-// and down, the tier's jackpot icon, and the balance and settings buttons until their windows
-// exist.
+// and down, the tier's jackpot icon, the balance button's one store window, and the settings
+// button until its window exists.
 #include "game/view/HeaderBar.h"
 
 #include <gtest/gtest.h>
 
 #include "game/view/button/MobileButton.h"
+#include "game/view/window/StoreWindow.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "tests/game/view/BarTestSupport.h"
@@ -97,14 +99,11 @@ TEST_F(HeaderBarTest, TwoBalancesInQuickSuccessionEndOnTheSecond) {
   EXPECT_EQ(bar->myMoney(), 3000);
 }
 
-TEST_F(HeaderBarTest, BalanceAndSettingsButtonsSayComingSoonAndTheOthersAreLeftToTheScreen) {
+TEST_F(HeaderBarTest, TheSettingsButtonSaysComingSoonAndTheOthersAreLeftToTheScreen) {
   build();
-  for (const runtime::Node* button : {static_cast<runtime::Node*>(bar->myMoneyBtn.get()),
-                                      bar->contentNode()->childByName("settingButton").get()}) {
-    platform.tap(*button);
-    EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
-    WindowLayer::getInstance()->closeAllWindow();
-  }
+  platform.tap(*bar->contentNode()->childByName("settingButton"));
+  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  WindowLayer::getInstance()->closeAllWindow();
 
   int backs = 0;
   runtime::Subscription back =
@@ -115,10 +114,31 @@ TEST_F(HeaderBarTest, BalanceAndSettingsButtonsSayComingSoonAndTheOthersAreLeftT
   EXPECT_TRUE(GameHarness::alerts().empty());
 }
 
-TEST_F(HeaderBarTest, ATapOnTheBalanceTextReachesTheBalanceButton) {
+// The store window open in the window layer, or null.
+std::shared_ptr<StoreWindow> openStore() {
+  for (const auto& child : WindowLayer::getInstance()->children()) {
+    if (auto store = std::dynamic_pointer_cast<StoreWindow>(child)) {
+      return store;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(HeaderBarTest, TheBalanceButtonKeepsOneStoreWindowAndOpensItAgain) {
+  // The products are there, so the window asks the server for nothing.
+  hub.setStoreData(std::make_shared<ProductList>(1));
   build();
+  platform.tap(*bar->myMoneyBtn);
+  const std::shared_ptr<StoreWindow> first = openStore();
+  ASSERT_NE(first, nullptr);
+  WindowLayer::getInstance()->closeAllWindow();
+  EXPECT_EQ(openStore(), nullptr);
+  // A tap on the balance text reaches the balance button.
   platform.tap(*bar->contentNode()->childByName("myMoneyTxt"));
-  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  EXPECT_EQ(openStore(), first);
+  EXPECT_TRUE(first->onStage());
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  WindowLayer::getInstance()->closeAllWindow();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
 #include "game/view/window/FriendsWindow.h"
+#include "game/view/window/StoreWindow.h"
 #include "game/view/window/UserProfileWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Event.h"
@@ -40,8 +41,8 @@ LobbyScreen::LobbyScreen() {
   wireTier(commonerSlot_, SELECT_COMMONER);
   wireTier(nobleSlot_, SELECT_NOBLE);
   wireTier(royalSlot_, SELECT_ROYAL);
-  // The store and settings windows come later; until then each control says so.
-  wireComingSoon(storeButton_);
+  wireRelease(storeButton_, &LobbyScreen::openStore);
+  // The settings window comes later; until then the control says so.
   wireComingSoon(settingButton_);
   wireRelease(friendsButton_, &LobbyScreen::openFriends);
   wireRelease(avatar_, &LobbyScreen::openProfile);
@@ -75,6 +76,10 @@ void LobbyScreen::openFriends() {
   friendsWindow_ = std::make_shared<FriendsWindow>();
   MainCommand::getInstance().clientToServerCommand.getFriendFeeds();
   WindowLayer::getInstance()->openWindow(friendsWindow_);
+}
+
+void LobbyScreen::openStore() {
+  WindowLayer::getInstance()->openWindow(std::make_shared<StoreWindow>());
 }
 
 void LobbyScreen::openProfile() {

@@ -28,7 +28,7 @@ class LobbyScreen : public BaseScreen {
   static constexpr std::string_view SELECT_COMMONER = "selectCommoner";
   static constexpr std::string_view SELECT_NOBLE = "selectNoble";
   static constexpr std::string_view SELECT_ROYAL = "selectRoyal";
-  // What the store and settings controls show until their windows exist.
+  // What the settings control shows until its window exists.
   static constexpr std::string_view COMING_SOON = "Coming soon";
 
   LobbyScreen();
@@ -46,6 +46,7 @@ class LobbyScreen : public BaseScreen {
   void wireComingSoon(const runtime::Node::Ptr& control);
   void wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)());
   void openFriends();
+  void openStore();
   void openProfile();
   void updateFriendList();
   void layOut();
