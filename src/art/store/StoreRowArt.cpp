@@ -129,6 +129,10 @@ Node::Ptr rowBackground() {
   // It takes the presses that drag the list.
   auto node = Node::create("background");
   Graphics& g = node->graphics();
+  // The whole row's area, so that every row has the same height in the list.
+  g.beginFill(0x000000, 0);
+  g.drawRect(0, 0, Art::kWidth, Art::kHeight);
+  g.endFill();
   g.beginGradientFill(
       Gradient::linear({0, 0}, {0, Art::kHeight}, {{0, 0x3A0C18, 1}, {1, 0x240610, 1}}));
   g.drawRoundRect(2, 3, Art::kWidth - 4, Art::kHeight - 6, 14);
