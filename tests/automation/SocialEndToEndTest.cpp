@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
-#include "RpcClient.h"
+#include "GamePlayer.h"
 
 #ifdef QUINTARA_SERVER
 
@@ -22,95 +21,22 @@ namespace quintara::testing {
 namespace {
 
 constexpr long long kGiftChips = 7777;
-constexpr int kWaitMs = 30000;
 
-std::optional<std::string> match(const std::optional<std::string>& line, const char* pattern) {
-  std::smatch found;
-  if (!line || !std::regex_search(*line, found, std::regex(pattern))) {
-    return std::nullopt;
+using Player = GamePlayer;
+
+// The feed rows' nodes whose description holds `text`.
+nlohmann::json feedRowsSaying(Player& player, const std::string& text) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& row : player.findVisible("zFriendFeedRow", "/")) {
+    const auto descriptions = player.findVisible("description", row["path"]);
+    if (!descriptions.empty() &&
+        descriptions[0].value("html", descriptions[0].value("text", "")).find(text) !=
+            std::string::npos) {
+      rows.push_back(row);
+    }
   }
-  return found[1].str();
+  return rows;
 }
-
-// One client process and its port.
-class Player {
- public:
-  Player(const std::filesystem::path& data, const std::string& game, const std::string& http,
-         int seed)
-      : process_(QUINTARA_CLIENT,
-                 {"--headless", "--virtual-time", "--automation", "0", "--server", game, "--http",
-                  http, "--data-dir", data.string(), "--seed", std::to_string(seed)}) {
-    const auto port = match(process_.readLine(), R"(automation=127\.0\.0\.1:(\d+))");
-    if (port) {
-      rpc_.emplace(static_cast<std::uint16_t>(std::stoi(*port)));
-    }
-  }
-  ~Player() {
-    if (rpc_ && rpc_->connected()) {
-      rpc_->call("quit");
-    }
-    process_.wait();
-  }
-
-  bool ready() const { return rpc_ && rpc_->connected(); }
-  RpcClient& rpc() { return *rpc_; }
-  std::string errors() { return process_.errorOutput(); }
-
-  // The first node of that name (under `under`) once it is visible.
-  nlohmann::json waitVisible(const std::string& name, const std::string& under = {}) {
-    nlohmann::json params{{"name", name}, {"state", "visible"}, {"maxMs", kWaitMs}};
-    if (!under.empty()) {
-      params["under"] = under;
-    }
-    const auto answer = rpc_->call("waitFor", params);
-    if (!answer.contains("result")) {
-      ADD_FAILURE() << name << ": " << answer;
-      return nlohmann::json();
-    }
-    return answer["result"]["node"];
-  }
-  void tap(const nlohmann::json& node) { rpc_->result("tap", {{"path", node["path"]}}); }
-  void tapVisible(const std::string& name, const std::string& under = {}) {
-    const auto node = waitVisible(name, under);
-    ASSERT_TRUE(node.is_object()) << name << " never showed";
-    tap(node);
-  }
-  void advance(int ms) { rpc_->result("advance", {{"ms", ms}}); }
-  // Visible nodes of that name under `under`, depth-first.
-  nlohmann::json findVisible(const std::string& name, const std::string& under) {
-    return rpc_->result("find", {{"name", name}, {"under", under}, {"visibleOnly", true}});
-  }
-
-  void signInAsGuest() {
-    tapVisible("loginGuestButton");
-    ASSERT_TRUE(waitVisible("zLobbyScreen").is_object()) << errors();
-    waitLobbyJoined();
-  }
-  // The loading window stands over the lobby until the lobby room is joined.
-  void waitLobbyJoined() {
-    rpc_->result("waitFor", {{"name", "_LoadingWindow"}, {"state", "gone"}, {"maxMs", kWaitMs}});
-  }
-  double chips() { return rpc_->result("hub")["chips"].get<double>(); }
-  std::string uId() { return rpc_->result("hub")["uId"].get<std::string>(); }
-
-  // The feed rows' nodes whose description holds `text`.
-  nlohmann::json feedRowsSaying(const std::string& text) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : findVisible("zFriendFeedRow", "/")) {
-      const auto descriptions = findVisible("description", row["path"]);
-      if (!descriptions.empty() &&
-          descriptions[0].value("html", descriptions[0].value("text", "")).find(text) !=
-              std::string::npos) {
-        rows.push_back(row);
-      }
-    }
-    return rows;
-  }
-
- private:
-  ChildProcess process_;
-  std::optional<RpcClient> rpc_;
-};
 
 class SocialEndToEnd : public ::testing::Test {
  protected:
@@ -128,8 +54,8 @@ class SocialEndToEnd : public ::testing::Test {
                                              (dir_ / "server").string(), "--config",
                                              (dir_ / "server.json").string(), "--seed", "1"});
     const auto ready = server_->readLine();
-    game_ = match(ready, R"(game=(\S+))").value_or("");
-    http_ = "http://" + match(ready, R"(http=(\S+))").value_or("");
+    game_ = firstMatch(ready, R"(game=(\S+))").value_or("");
+    http_ = "http://" + firstMatch(ready, R"(http=(\S+))").value_or("");
   }
   void TearDown() override {
     server_.reset();
@@ -160,7 +86,7 @@ TEST_F(SocialEndToEnd, AFollowsBAndSendsAGiftThatBAcceptsAndBDeletesAnEntryForGo
   // A finds B in the feed and opens B's profile from the entry.
   a.tapVisible("friendsButton");
   ASSERT_TRUE(a.waitVisible("zFriendFeedRow").is_object()) << a.errors();
-  const auto firstPlay = a.feedRowsSaying("played the first time.");
+  const auto firstPlay = feedRowsSaying(a, "played the first time.");
   ASSERT_EQ(firstPlay.size(), 1u);
   a.tapVisible("avatar", firstPlay[0]["path"]);
   const auto profile = a.waitVisible("zUserProfileWindow");
@@ -175,8 +101,8 @@ TEST_F(SocialEndToEnd, AFollowsBAndSendsAGiftThatBAcceptsAndBDeletesAnEntryForGo
   const double before = b.chips();
   b.tapVisible("friendsButton");
   ASSERT_TRUE(b.waitVisible("zFriendFeedRow").is_object());
-  const auto followed = b.feedRowsSaying("has followed you");
-  const auto gift = b.feedRowsSaying("has sent you a gift");
+  const auto followed = feedRowsSaying(b, "has followed you");
+  const auto gift = feedRowsSaying(b, "has sent you a gift");
   ASSERT_EQ(followed.size(), 1u);
   ASSERT_EQ(gift.size(), 1u);
   b.tapVisible("acceptButton", gift[0]["path"]);
@@ -187,14 +113,14 @@ TEST_F(SocialEndToEnd, AFollowsBAndSendsAGiftThatBAcceptsAndBDeletesAnEntryForGo
   // B deletes the follow entry; it stays deleted when the window is opened again.
   b.tapVisible("deleteButton", followed[0]["path"]);
   b.advance(500);
-  EXPECT_TRUE(b.feedRowsSaying("has followed you").empty());
+  EXPECT_TRUE(feedRowsSaying(b, "has followed you").empty());
   b.tapVisible("backButton");
   b.advance(500);
   b.tapVisible("friendsButton");
   ASSERT_TRUE(b.waitVisible("zFriendFeedRow").is_object());
   b.advance(500);
-  EXPECT_TRUE(b.feedRowsSaying("has followed you").empty());
-  EXPECT_EQ(b.feedRowsSaying("has sent you a gift").size(), 1u);
+  EXPECT_TRUE(feedRowsSaying(b, "has followed you").empty());
+  EXPECT_EQ(feedRowsSaying(b, "has sent you a gift").size(), 1u);
 }
 
 }  // namespace
