@@ -60,7 +60,8 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
   }
   setup.extensions = *extensions;
   for (const std::string* identifier :
-       {&extensions->deviceUtility.identifier, &extensions->socialNetwork.identifier}) {
+       {&extensions->deviceUtility.identifier, &extensions->socialNetwork.identifier,
+        &extensions->billing.identifier}) {
     if (identifier->rfind(EXTENSION_PREFIX, 0) != 0) {
       error = "settings: the extension identifier \"" + *identifier + "\" must begin with " +
               EXTENSION_PREFIX;
@@ -73,6 +74,7 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
   game::GameSettings& game = setup.game;
   game.deviceUtilityExtension = extensions->deviceUtility.identifier;
   game.socialNetworkExtension = extensions->socialNetwork.identifier;
+  game.billingExtension = extensions->billing.identifier;
   if (options.server) {
     game.gameHost = options.server->host;
     game.gamePort = options.server->port;
@@ -81,6 +83,7 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
     game.policyBase = httpBase;
     game.communityPage = httpBase + "/VelmoraQuintara";
     game.pictureServer = httpBase;
+    game.purchaseService = httpBase;
     game.graphHost = hostOf(httpBase);
   }
 
@@ -100,10 +103,12 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
                 isBase, error) ||
       !readText(section, "socialAppId", game.socialAppId, "15 decimal digits", isAppId, error) ||
       !readText(section, "graphHost", game.graphHost, "a host name with an optional :port",
-                isHostAndPort, error)) {
+                isHostAndPort, error) ||
+      !readText(section, "purchaseService", game.purchaseService, "an http:// or https:// address",
+                isBase, error)) {
     return std::nullopt;
   }
-  for (std::string* base : {&game.policyBase, &game.pictureServer}) {
+  for (std::string* base : {&game.policyBase, &game.pictureServer, &game.purchaseService}) {
     if (const auto parsed = parseHttpBase(*base)) {
       *base = *parsed;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the game and the desktop stand-ins of its native extensions are given: the settings file's
-// "game", "deviceUtility" and "socialNetwork" objects over the defaults, with --server and --http
-// laid over them. The "game" object (every key optional):
+// "game", "deviceUtility", "socialNetwork" and "billing" objects over the defaults, with --server
+// and --http laid over them. The "game" object (every key optional):
 //   {"policyBase": "http://127.0.0.1:8080",       where "/crossdomain.xml" is asked (default:
 //                                                   the HTTP base; none without one)
 //    "communityPage": "http://127.0.0.1:8080/VelmoraQuintara",  (default: on the HTTP base)
@@ -9,9 +9,11 @@
 //                                                   base)
 //    "socialAppId": "381946205571530",             15 decimal digits
 //    "graphHost": "127.0.0.1:8080",                picture host (default: the HTTP base's host)
-//    "answerTimeoutSeconds": 30}                   how long a server answer may take before the
+//    "answerTimeoutSeconds": 30,                   how long a server answer may take before the
 //                                                   connection counts as lost, 20 to 3600
-// Both extension identifiers must lie under the maker's prefix "viv.izevovorovuvaz.".
+//    "purchaseService": "http://127.0.0.1:8080"}   the purchase web service (default: the HTTP
+//                                                   base)
+// Every extension identifier must lie under the maker's prefix "viv.izevovorovuvaz.".
 
 #include <optional>
 #include <string>

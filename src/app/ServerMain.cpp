@@ -20,6 +20,7 @@
 #include "server/http/SocialAccounts.h"
 #include "server/slot/SlotCommands.h"
 #include "server/social/SocialCommands.h"
+#include "server/social/StoreCatalogue.h"
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
 #include "server/storage/WalCheckpointer.h"
@@ -123,6 +124,10 @@ int run(server::ServerConfig config) {
     server::registerSlotCommands(registry);
     server::registerSocialCommands(registry,
                                    server::SocialSettings::fromConfig(config, http->port()));
+    // The packages on sale are a setting; without one the schema's stay.
+    if (const auto catalogue = server::StoreCatalogue::fromSettings(config.settings)) {
+      server::StoreCatalogue(*database).replace(*catalogue);
+    }
   } catch (const std::exception& e) {
     return fail(e.what());
   }

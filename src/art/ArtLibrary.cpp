@@ -11,6 +11,7 @@
 #include "art/social/ProfileWindowsArt.h"
 #include "art/social/ScrollBarArt.h"
 #include "art/social/SocialArt.h"
+#include "art/store/StoreArt.h"
 
 namespace quintara::art {
 
@@ -26,6 +27,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   ProfileWindowsArt::registerSymbols(library);
   registerSocialArt(library);
   SettingWindowArt::registerSymbols(library);
+  registerStoreArt(library);
 }
 
 }  // namespace quintara::art

@@ -23,6 +23,12 @@ bool isHttpAddress(std::string_view text) {
          std::none_of(text.begin(), text.end(), [](char c) { return c <= ' ' || c == 0x7f; });
 }
 
+bool isHex(std::string_view text, std::size_t digits) {
+  return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
 std::string withoutTrailingSlashes(std::string text) {
   while (!text.empty() && text.back() == '/') {
     text.pop_back();
@@ -118,6 +124,31 @@ std::optional<DesktopExtensionSettings> DesktopExtensionSettings::fromJson(
   }
   if (settings.socialNetwork.identifier == settings.deviceUtility.identifier) {
     social.fail("identifier", "different from the device utility's");
+    return std::nullopt;
+  }
+
+  Section billing(root, "billing", error);
+  if (!billing.text("identifier", settings.billing.identifier) ||
+      !billing.text("privateKey", settings.billing.privateKey) ||
+      !billing.text("packageName", settings.billing.packageName)) {
+    return std::nullopt;
+  }
+  if (!isIdentifier(settings.billing.identifier)) {
+    billing.fail("identifier", "a reverse-domain name of letters, digits, '.', '_' and '-'");
+    return std::nullopt;
+  }
+  if (settings.billing.identifier == settings.deviceUtility.identifier ||
+      settings.billing.identifier == settings.socialNetwork.identifier) {
+    billing.fail("identifier", "different from the device utility's and the social network's");
+    return std::nullopt;
+  }
+  // The message names the key only: the value is a secret.
+  if (!settings.billing.privateKey.empty() && !isHex(settings.billing.privateKey, 64)) {
+    billing.fail("privateKey", "32 bytes in hex (64 digits)");
+    return std::nullopt;
+  }
+  if (!isIdentifier(settings.billing.packageName)) {
+    billing.fail("packageName", "a reverse-domain name of letters, digits, '.', '_' and '-'");
     return std::nullopt;
   }
   return settings;

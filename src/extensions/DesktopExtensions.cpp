@@ -1,5 +1,6 @@
 #include "extensions/DesktopExtensions.h"
 
+#include "extensions/BillingStandIn.h"
 #include "extensions/DeviceUtilityStandIn.h"
 #include "extensions/SocialNetworkStandIn.h"
 
@@ -18,6 +19,10 @@ std::shared_ptr<ExtensionScript> registerDesktopExtensions(
   registry.registerExtension(settings.socialNetwork.identifier,
                              [host, social = settings.socialNetwork, script] {
                                return SocialNetworkStandIn::open(host, social, script);
+                             });
+  registry.registerExtension(settings.billing.identifier,
+                             [host, billing = settings.billing, script] {
+                               return BillingStandIn::open(host, billing, script);
                              });
   return script;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Start-up wiring of the desktop stand-ins: registers the device utility and the social network
-// under their settings' identifiers, so the game opens them as it would open the phone's native
-// extensions, and hands back the script the automation port's `extensions` method changes:
+// Start-up wiring of the desktop stand-ins: registers the device utility, the social network and
+// in-app billing under their settings' identifiers, so the game opens them as it would open the
+// phone's native extensions, and hands back the script the automation port's `extensions` method
+// changes:
 //
 //   auto script = extensions::registerDesktopExtensions(registry, host, settings);
 //   port.registerMethod("extensions", [script](const json& params) {

@@ -14,6 +14,15 @@ constexpr std::array<std::pair<SignInOutcome, std::string_view>, 4> kOutcomes{{
     {SignInOutcome::Error, "error"},
 }};
 
+constexpr std::array<std::pair<PurchaseOutcome, std::string_view>, 6> kPurchaseOutcomes{{
+    {PurchaseOutcome::Purchase, "purchase"},
+    {PurchaseOutcome::Cancel, "cancel"},
+    {PurchaseOutcome::BillingUnavailable, "billingUnavailable"},
+    {PurchaseOutcome::ItemUnavailable, "itemUnavailable"},
+    {PurchaseOutcome::ServiceUnavailable, "serviceUnavailable"},
+    {PurchaseOutcome::ExtensionError, "extensionError"},
+}};
+
 constexpr std::array<std::string_view, 6> kProfileKeys{"id",    "username", "name",
                                                        "email", "gender",   "birthday"};
 
@@ -40,6 +49,7 @@ void checkProfilePatch(const nlohmann::json& patch) {
 struct Changes {
   std::optional<SignInOutcome> social;
   std::optional<std::optional<nlohmann::json>> socialProfile;
+  std::optional<std::optional<PurchaseOutcome>> billing;
 };
 
 using KeyReader = void (*)(const nlohmann::json& value, Changes& changes);
@@ -49,7 +59,7 @@ struct KeyEntry {
   KeyReader read;
 };
 
-const std::array<KeyEntry, 2> kKeys{{
+const std::array<KeyEntry, 3> kKeys{{
     {"social",
      [](const nlohmann::json& value, Changes& changes) {
        const auto outcome = value.is_string()
@@ -69,6 +79,22 @@ const std::array<KeyEntry, 2> kKeys{{
        }
        checkProfilePatch(value);
        changes.socialProfile.emplace(value);
+     }},
+    {"billing",
+     [](const nlohmann::json& value, Changes& changes) {
+       if (value.is_null()) {
+         changes.billing.emplace(std::nullopt);
+         return;
+       }
+       const auto outcome = value.is_string()
+                                ? parsePurchaseOutcome(value.get_ref<const std::string&>())
+                                : std::nullopt;
+       if (!outcome) {
+         throw ScriptError(
+             "\"billing\" must be one of \"purchase\", \"cancel\", \"billingUnavailable\", "
+             "\"itemUnavailable\", \"serviceUnavailable\", \"extensionError\", or null");
+       }
+       changes.billing.emplace(outcome);
      }},
 }};
 
@@ -90,6 +116,28 @@ std::optional<SignInOutcome> parseSignInOutcome(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+std::string_view purchaseOutcomeName(PurchaseOutcome outcome) {
+  for (const auto& [value, name] : kPurchaseOutcomes) {
+    if (value == outcome) {
+      return name;
+    }
+  }
+  return "purchase";
+}
+
+std::optional<PurchaseOutcome> parsePurchaseOutcome(std::string_view name) {
+  for (const auto& [value, text] : kPurchaseOutcomes) {
+    if (text == name) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<PurchaseOutcome> ExtensionScript::takePurchase() {
+  return std::exchange(nextPurchase_, std::nullopt);
 }
 
 SignInOutcome ExtensionScript::takeSignIn() {
@@ -124,7 +172,7 @@ nlohmann::json ExtensionScript::apply(const nlohmann::json& params) {
       entry = e.key == key ? &e : entry;
     }
     if (entry == nullptr) {
-      throw ScriptError("unknown key \"" + key + "\" (expected social, socialProfile)");
+      throw ScriptError("unknown key \"" + key + "\" (expected social, socialProfile, billing)");
     }
     entry->read(value, changes);
   }
@@ -134,12 +182,18 @@ nlohmann::json ExtensionScript::apply(const nlohmann::json& params) {
   if (changes.socialProfile) {
     profilePatch_ = std::move(*changes.socialProfile);
   }
+  if (changes.billing) {
+    nextPurchase_ = *changes.billing;
+  }
   return toJson();
 }
 
 nlohmann::json ExtensionScript::toJson() const {
-  return {{"social", std::string(signInOutcomeName(nextSignIn_))},
-          {"socialProfile", profilePatch_ ? *profilePatch_ : nlohmann::json(nullptr)}};
+  return {
+      {"social", std::string(signInOutcomeName(nextSignIn_))},
+      {"socialProfile", profilePatch_ ? *profilePatch_ : nlohmann::json(nullptr)},
+      {"billing", nextPurchase_ ? nlohmann::json(std::string(purchaseOutcomeName(*nextPurchase_)))
+                                : nlohmann::json(nullptr)}};
 }
 
 }  // namespace quintara::extensions

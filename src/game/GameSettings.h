@@ -1,8 +1,9 @@
 #pragma once
 // The settings of the game that the platform leaves to the installation: where the game server,
-// the policy file, the community page, the stock avatar pictures and the social network's graph
-// service are, the social application id, the identifiers of the native extensions and the bound
-// on the server's answers. The defaults reach the reference server of `make run` on this machine.
+// the policy file, the community page, the stock avatar pictures, the social network's graph
+// service and the purchase web service are, the social application id, the identifiers of the
+// native extensions and the bound on the server's answers. The defaults reach the reference server
+// of `make run` on this machine.
 
 #include <optional>
 #include <string>
@@ -24,8 +25,12 @@ struct GameSettings {
   std::string pictureServer = "http://127.0.0.1:8080";
   // Host (and port) of the graph service whose picture addresses the profile gets.
   std::string graphHost = "127.0.0.1:8080";
+  // Base address of the purchase web service (no trailing slash): purchases are verified at
+  // "{purchaseService}/QXService/QuintaraService.svc/saveGooglePurchase/{uId}".
+  std::string purchaseService = "http://127.0.0.1:8080";
   std::string socialNetworkExtension = "viv.izevovorovuvaz.SocialNetwork";
   std::string deviceUtilityExtension = "viv.izevovorovuvaz.DeviceUtils";
+  std::string billingExtension = "viv.izevovorovuvaz.GoogleBilling";
 
   // How long an awaited answer of the game server may take before the connection counts as lost
   // (closed, the lost-connection alert, the sign-in screen). The reference server answers in

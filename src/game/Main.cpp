@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ScreenGeometry.h"
+#include "game/billing/google/GoogleBillingController.h"
 #include "game/control/MainCommand.h"
 #include "game/getFacebookInfo/android/AndroidSocialManager.h"
 #include "game/mini/Assets.h"
@@ -71,7 +72,9 @@ void Main::startUp(const SoundAssets& sounds, MusicSamples music) {
   AndroidSocialManager::getInstance().configure(
       {settings_.socialNetworkExtension, settings_.socialAppId, settings_.graphHost});
   AndroidUtilsController::getInstance().setIdentifier(settings_.deviceUtilityExtension);
+  GoogleBillingController::getInstance().setIdentifier(settings_.billingExtension);
   hub_.pictureServer = settings_.pictureServer;
+  hub_.purchaseService = settings_.purchaseService;
   ViewBehaviours::registerAll(runtime.symbols());
   MiniBehaviours::registerAll(runtime.symbols());
 

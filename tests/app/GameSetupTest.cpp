@@ -30,9 +30,11 @@ TEST(GameSetup, WithoutSettingsTheDefaultsFollowTheHttpBaseAndTheServerAddress) 
   EXPECT_EQ(setup->game.communityPage, "http://127.0.0.1:45855/VelmoraQuintara");
   EXPECT_EQ(setup->game.graphHost, "127.0.0.1:45855");
   EXPECT_EQ(setup->game.pictureServer, "http://127.0.0.1:45855");
+  EXPECT_EQ(setup->game.purchaseService, "http://127.0.0.1:45855");
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.SocialNetwork");
   EXPECT_EQ(setup->game.deviceUtilityExtension, "viv.izevovorovuvaz.DeviceUtils");
   EXPECT_EQ(setup->game.answerTimeoutSeconds, 30);
+  EXPECT_EQ(setup->game.billingExtension, "viv.izevovorovuvaz.GoogleBilling");
 
   const auto bare = GameSetup::from(optionsWith(nlohmann::json::object()), error);
   ASSERT_TRUE(bare);
@@ -49,8 +51,10 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
                      {"pictureServer", "https://pictures.example.test/"},
                      {"socialAppId", "123456789012345"},
                      {"graphHost", "graph.example.test:8443"},
-                     {"answerTimeoutSeconds", 45}}},
-                   {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}}},
+                     {"answerTimeoutSeconds", 45},
+                     {"purchaseService", "https://purchases.example.test/"}}},
+                   {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}},
+                   {"billing", {{"identifier", "viv.izevovorovuvaz.Billing2"}}}},
                   "http://127.0.0.1:8080"),
       error);
   ASSERT_TRUE(setup);
@@ -62,6 +66,9 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
   EXPECT_EQ(setup->game.answerTimeoutSeconds, 45);
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->extensions.socialNetwork.identifier, "viv.izevovorovuvaz.Social2");
+  EXPECT_EQ(setup->game.purchaseService, "https://purchases.example.test");
+  EXPECT_EQ(setup->game.billingExtension, "viv.izevovorovuvaz.Billing2");
+  EXPECT_EQ(setup->extensions.billing.identifier, "viv.izevovorovuvaz.Billing2");
 }
 
 TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
@@ -77,6 +84,8 @@ TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
       {{{"game", {{"answerTimeoutSeconds", "30"}}}}, "game.answerTimeoutSeconds"},
       {{{"game", "everything"}}, "game must be an object"},
       {{{"deviceUtility", {{"identifier", "com.other.DeviceUtils"}}}}, "viv.izevovorovuvaz."},
+      {{{"billing", {{"identifier", "com.android.vending.billing"}}}}, "viv.izevovorovuvaz."},
+      {{{"game", {{"purchaseService", "purchases.example.test"}}}}, "game.purchaseService"},
   };
   for (const auto& [document, named] : cases) {
     std::string error;

@@ -1,5 +1,7 @@
 #include "GameProcesses.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,11 +39,17 @@ ReferenceServer::ReferenceServer(const std::filesystem::path& dataDir, int seed,
 
 Player::Player(const std::filesystem::path& data, const ReferenceServer& server, int seed,
                const std::vector<std::string>& extraArgs)
+    : Player(data, server.game(), server.http(), seed, extraArgs) {}
+
+Player::Player(const std::filesystem::path& data, const std::string& game, const std::string& http,
+               int seed, const std::vector<std::string>& extraArgs)
     : process_(QUINTARA_CLIENT, [&] {
-        std::vector<std::string> args{"--headless",  "--virtual-time", "--automation",
-                                      "0",           "--server",       server.game(),
-                                      "--http",      server.http(),    "--data-dir",
-                                      data.string(), "--seed",         std::to_string(seed)};
+        std::vector<std::string> args{"--headless",   "--virtual-time",
+                                      "--automation", "0",
+                                      "--server",     game,
+                                      "--http",       http,
+                                      "--data-dir",   data.string(),
+                                      "--seed",       std::to_string(seed)};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         return args;
       }()) {
@@ -64,6 +72,20 @@ int Player::quit() {
     rpc_->call("quit");
   }
   return process_.wait();
+}
+
+void Player::kill() {
+  quit_ = true;
+  if (process_.started()) {
+    ::kill(process_.pid(), SIGKILL);
+  }
+  rpc_.reset();
+  process_.wait();
+}
+
+std::string Player::textOf(const std::string& name, const std::string& under) {
+  const auto nodes = findVisible(name, under);
+  return nodes.empty() ? std::string() : nodes[0].value("text", std::string());
 }
 
 nlohmann::json Player::waitFor(const std::string& name, const std::string& state,

@@ -46,6 +46,9 @@ class Player {
  public:
   Player(const std::filesystem::path& data, const ReferenceServer& server, int seed,
          const std::vector<std::string>& extraArgs = {});
+  // Against a server of the test's own: `game` is HOST:PORT, `http` the services' base.
+  Player(const std::filesystem::path& data, const std::string& game, const std::string& http,
+         int seed, const std::vector<std::string>& extraArgs = {});
   ~Player();
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -55,6 +58,8 @@ class Player {
   std::string errors() { return process_.errorOutput(); }
   // Quits and waits for the process; its exit status.
   int quit();
+  // Ends the process at once with SIGKILL, as a crash would: nothing is flushed.
+  void kill();
 
   // The first node of that name (under `under`) once it is visible (a failure and null if not).
   nlohmann::json waitVisible(const std::string& name, const std::string& under = {});
@@ -67,8 +72,10 @@ class Player {
   void tapVisible(const std::string& name, const std::string& under = {});
   void advance(int ms) { rpc_->result("advance", {{"ms", ms}}); }
   // Visible nodes of that name under `under`, depth-first; and all of them, hidden ones too.
-  nlohmann::json findVisible(const std::string& name, const std::string& under);
+  nlohmann::json findVisible(const std::string& name, const std::string& under = "/");
   nlohmann::json findAll(const std::string& name, const std::string& under);
+  // The text of the first visible text node of that name under `under` ("" without one).
+  std::string textOf(const std::string& name, const std::string& under = "/");
 
   void signInAsGuest();
   // The loading window stands over the lobby until the lobby room is joined.

@@ -9,11 +9,12 @@ using nlohmann::json;
 
 TEST(ExtensionScript, AppliesTheExtensionsParams) {
   ExtensionScript script;
-  EXPECT_EQ(script.toJson(), (json{{"social", "success"}, {"socialProfile", nullptr}}));
+  EXPECT_EQ(script.toJson(),
+            (json{{"social", "success"}, {"socialProfile", nullptr}, {"billing", nullptr}}));
 
   const json patch = {{"username", ""}, {"email", nullptr}};
   const json answer = script.apply({{"social", "error"}, {"socialProfile", patch}});
-  EXPECT_EQ(answer, (json{{"social", "error"}, {"socialProfile", patch}}));
+  EXPECT_EQ(answer, (json{{"social", "error"}, {"socialProfile", patch}, {"billing", nullptr}}));
   EXPECT_EQ(script.nextSignIn(), SignInOutcome::Error);
 
   // No params change nothing; the outcome is taken by one sign-in, the patch stays.
@@ -31,6 +32,23 @@ TEST(ExtensionScript, AppliesTheExtensionsParams) {
   }
 }
 
+TEST(ExtensionScript, APurchaseOutcomeIsTakenByOnePurchaseAndNullLeavesItToTheDialog) {
+  ExtensionScript script;
+  EXPECT_EQ(script.takePurchase(), std::nullopt);
+  for (const char* name : {"purchase", "cancel", "billingUnavailable", "itemUnavailable",
+                           "serviceUnavailable", "extensionError"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(script.apply({{"billing", name}})["billing"], name);
+    const auto taken = script.takePurchase();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(purchaseOutcomeName(*taken), name);
+    EXPECT_EQ(script.takePurchase(), std::nullopt);
+  }
+  script.apply({{"billing", "cancel"}});
+  EXPECT_EQ(script.apply({{"billing", nullptr}})["billing"], nullptr);
+  EXPECT_EQ(script.takePurchase(), std::nullopt);
+}
+
 TEST(ExtensionScript, RefusesWhatItCannotUseAndChangesNothing) {
   const struct {
     json params;
@@ -43,13 +61,16 @@ TEST(ExtensionScript, RefusesWhatItCannotUseAndChangesNothing) {
       {{{"socialProfile", "ada"}}, "socialProfile"},
       {{{"socialProfile", {{"nickname", "ada"}}}}, "nickname"},
       {{{"socialProfile", {{"name", 3}}}}, "socialProfile.name"},
-      {{{"billing", "purchase"}}, "billing"},
+      {{{"billing", "buy"}}, "billing"},
+      {{{"billing", "Purchase"}}, "billing"},
+      {{{"billing", true}}, "billing"},
       {{{"sound", true}}, "sound"},
       // One bad key refuses the whole request, the good one included.
       {{{"social", "fail"}, {"socialProfile", 5}}, "socialProfile"},
   };
   ExtensionScript script;
-  script.apply({{"social", "cancel"}, {"socialProfile", {{"name", "Ada"}}}});
+  script.apply(
+      {{"social", "cancel"}, {"socialProfile", {{"name", "Ada"}}}, {"billing", "itemUnavailable"}});
   const json before = script.toJson();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params.dump());

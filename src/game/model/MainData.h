@@ -127,6 +127,8 @@ class MainData : public runtime::EventDispatcher {
   // Base address of the stock avatars' picture server (the installation's setting, written at
   // start-up): "{pictureServer}/TallisService/images/ava{n}.jpg".
   std::string pictureServer;
+  // Base address of the purchase web service (the installation's setting, written at start-up).
+  std::string purchaseService;
 
   // ----- machine and spin
   int slotsId = 0;

@@ -10,6 +10,7 @@
 #include "game/view/effectLayer/EffectLayer.h"
 #include "game/view/slotMachine/slotShell/SlotShell.h"
 #include "game/view/window/SettingWindow.h"
+#include "game/view/window/StoreWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
@@ -33,13 +34,9 @@ HeaderBar::HeaderBar() {
   payTableBtn = part<MobileButton>(root, "payTable");
   settingButton_ = part<MobileButton>(root, "settingButton");
 
-  // The store window comes later; until then its button says so.
-  const auto comingSoon = [](Event&) {
-    WindowLayer::getInstance()->openAlertWindow(std::string(COMING_SOON));
-  };
   settingRelease_ =
       settingButton_->subscribe(PointerEvent::MOUSE_UP, [this](Event&) { openSettings(); });
-  moneyRelease_ = myMoneyBtn->subscribe(PointerEvent::MOUSE_UP, comingSoon);
+  moneyRelease_ = myMoneyBtn->subscribe(PointerEvent::MOUSE_UP, [this](Event&) { openStore(); });
   myMoneyTxt_->setMouseEnabled(false);
   myMoneyTxt_->setText("0");
   jackpotIcon_->gotoAndStop(SlotShell::themeForSlotsId(mainData.slotsId));
@@ -53,6 +50,14 @@ void HeaderBar::openSettings() {
     settingWindow_ = std::make_shared<SettingWindow>();
   }
   WindowLayer::getInstance()->openWindow(settingWindow_);
+}
+
+void HeaderBar::openStore() {
+  // Built at the first press and reopened after.
+  if (!storeWindow_) {
+    storeWindow_ = std::make_shared<StoreWindow>();
+  }
+  WindowLayer::getInstance()->openWindow(storeWindow_);
 }
 
 void HeaderBar::onStageChanged() {

@@ -23,11 +23,10 @@ namespace quintara::game {
 
 class MobileButton;
 class SettingWindow;
+class StoreWindow;
 
 class HeaderBar : public BaseView {
  public:
-  // What the balance (store) button shows until its window exists.
-  static constexpr std::string_view COMING_SOON = "Coming soon";
   static constexpr double MONEY_TEXT_INSET = 49;
   static constexpr double MONEY_TEXT_NARROWING = 104;
   static constexpr double JACKPOT_ICON_INSET = 9;
@@ -60,6 +59,7 @@ class HeaderBar : public BaseView {
  private:
   void onSlotsInfo();
   void openSettings();
+  void openStore();
 
   std::shared_ptr<MobileButton> settingButton_;
   std::shared_ptr<SettingWindow> settingWindow_;
@@ -68,6 +68,7 @@ class HeaderBar : public BaseView {
   std::shared_ptr<runtime::TextField> myMoneyTxt_, jackpotTxt_;
   double myMoney_ = 0;
   bool laidOut_ = false;
+  std::shared_ptr<StoreWindow> storeWindow_;
   runtime::Subscription settingRelease_, moneyRelease_, slotsInfo_;
 };
 

@@ -1,6 +1,6 @@
 // The header bar with the real art: the jackpot of this machine only, the balance counted up
-// and down, the tier's jackpot icon, the balance button until its window exists, and the one
-// settings window it keeps and refreshes on every reopening.
+// and down, the tier's jackpot icon, the balance button's one store window, and the one settings
+// window it keeps and refreshes on every reopening.
 #include "game/view/HeaderBar.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include "game/view/button/MobileButton.h"
 #include "game/view/slider/Slider.h"
 #include "game/view/window/SettingWindow.h"
+#include "game/view/window/StoreWindow.h"
+#include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "tests/game/view/BarTestSupport.h"
@@ -100,12 +102,8 @@ TEST_F(HeaderBarTest, TwoBalancesInQuickSuccessionEndOnTheSecond) {
   EXPECT_EQ(bar->myMoney(), 3000);
 }
 
-TEST_F(HeaderBarTest, TheBalanceButtonSaysComingSoonAndTheOthersAreLeftToTheScreen) {
+TEST_F(HeaderBarTest, BackAndPayTableAreLeftToTheScreen) {
   build();
-  platform.tap(*bar->myMoneyBtn);
-  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
-  WindowLayer::getInstance()->closeAllWindow();
-
   int backs = 0;
   runtime::Subscription back =
       bar->backBtn->subscribe(runtime::PointerEvent::MOUSE_UP, [&](auto&) { ++backs; });
@@ -115,10 +113,31 @@ TEST_F(HeaderBarTest, TheBalanceButtonSaysComingSoonAndTheOthersAreLeftToTheScre
   EXPECT_TRUE(GameHarness::alerts().empty());
 }
 
-TEST_F(HeaderBarTest, ATapOnTheBalanceTextReachesTheBalanceButton) {
+// The store window open in the window layer, or null.
+std::shared_ptr<StoreWindow> openStore() {
+  for (const auto& child : WindowLayer::getInstance()->children()) {
+    if (auto store = std::dynamic_pointer_cast<StoreWindow>(child)) {
+      return store;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(HeaderBarTest, TheBalanceButtonKeepsOneStoreWindowAndOpensItAgain) {
+  // The products are there, so the window asks the server for nothing.
+  hub.setStoreData(std::make_shared<ProductList>(1));
   build();
+  platform.tap(*bar->myMoneyBtn);
+  const std::shared_ptr<StoreWindow> first = openStore();
+  ASSERT_NE(first, nullptr);
+  WindowLayer::getInstance()->closeAllWindow();
+  EXPECT_EQ(openStore(), nullptr);
+  // A tap on the balance text reaches the balance button.
   platform.tap(*bar->contentNode()->childByName("myMoneyTxt"));
-  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
+  EXPECT_EQ(openStore(), first);
+  EXPECT_TRUE(first->onStage());
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  WindowLayer::getInstance()->closeAllWindow();
 }
 
 // ----- the settings window

@@ -306,6 +306,32 @@ TEST_F(HttpServicesTest, AGenuinePurchaseIsCreditedOnceHoweverOftenItIsPosted) {
   EXPECT_TRUE(Ledger(db_).audit().empty());
 }
 
+TEST_F(HttpServicesTest, AnOrderNotInThePurchasedStateIsAcknowledgedButNeverCredited) {
+  start();
+  // A cancelled (1) and a refunded (2) order beside a bought one.
+  nlohmann::json data = nlohmann::json::parse(purchaseData(
+      {{"GPA.1", "qx.chips.50k"}, {"GPA.2", "qx.chips.300k"}, {"GPA.3", "qx.chips.50k"}},
+      playerText()));
+  data["orders"][1]["purchaseState"] = 1;
+  data["orders"][2]["purchaseState"] = 2;
+  const std::string text = data.dump();
+  auto res = post(playerText(), text, sign(text));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  // Every notification is answered, so billing stops reporting them.
+  EXPECT_EQ(nlohmann::json::parse(res->body), (nlohmann::json{"n-GPA.1", "n-GPA.2", "n-GPA.3"}));
+  EXPECT_EQ(chips(), 1000 + 50000);
+
+  // The cancelled order bought after all is credited then, once.
+  const std::string bought = purchaseData({{"GPA.2", "qx.chips.300k"}}, playerText());
+  for (int post = 0; post < 2; ++post) {
+    res = this->post(playerText(), bought, sign(bought));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(chips(), 1000 + 50000 + 300000);
+}
+
 TEST_F(HttpServicesTest, RefusedPurchasesCreditNothingAndSayWhy) {
   start();
   const std::string mine = purchaseData({{"GPA.1", "qx.chips.50k"}}, playerText());

@@ -133,15 +133,20 @@ TEST_F(PurchaseVerifierTest, RefusesSignedDataOfTheWrongShape) {
   }
 }
 
-// The development key pair of the default settings: what the desktop billing stand-in signs with
-// the server must accept.
+// The development key pair of `make run`: what the desktop billing stand-in signs with (the
+// client's settings) the server must accept (its default settings), and the server's settings
+// hold no private key.
 TEST(PurchaseVerifierKey, TheDefaultSettingsHoldAMatchingDevelopmentPair) {
   ASSERT_GE(sodium_init(), 0);
-  std::ifstream in(QUINTARA_DEFAULT_SETTINGS_FILE);
-  ASSERT_TRUE(in) << QUINTARA_DEFAULT_SETTINGS_FILE;
-  const nlohmann::json settings = nlohmann::json::parse(in);
-  const std::string publicHex = settings.at("billing").at("publicKey");
-  const std::string seedHex = settings.at("billing").at("privateKey");
+  std::ifstream serverFile(QUINTARA_DEFAULT_SETTINGS_FILE);
+  ASSERT_TRUE(serverFile) << QUINTARA_DEFAULT_SETTINGS_FILE;
+  std::ifstream clientFile(QUINTARA_CLIENT_SETTINGS_FILE);
+  ASSERT_TRUE(clientFile) << QUINTARA_CLIENT_SETTINGS_FILE;
+  const nlohmann::json server = nlohmann::json::parse(serverFile);
+  const nlohmann::json client = nlohmann::json::parse(clientFile);
+  const std::string publicHex = server.at("billing").at("publicKey");
+  EXPECT_FALSE(server.at("billing").contains("privateKey"));
+  const std::string seedHex = client.at("billing").at("privateKey");
   unsigned char seed[crypto_sign_SEEDBYTES];
   ASSERT_EQ(seedHex.size(), 2 * sizeof seed);
   ASSERT_EQ(

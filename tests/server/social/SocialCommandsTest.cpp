@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/social/Feed.h"
+#include "server/social/StoreCatalogue.h"
 #include "server/storage/AccountStore.h"
 #include "server/storage/Database.h"
 #include "server/storage/Ledger.h"
@@ -444,6 +445,24 @@ TEST_F(SocialCommandsTest, TheStoreListsTheProductsTableInItsOrder) {
   for (const TypedObject& product : products) {
     EXPECT_TRUE(product.getDouble("cPrice").has_value()) << product.debugString();
   }
+}
+
+TEST_F(SocialCommandsTest, TheSettingsCatalogueReplacesTheStoreInItsOrder) {
+  const std::vector<Product> catalogue = {
+      {"qx.test.big", "Big", "pic9", 9.5, "E", "EUR", 900},
+      {"qx.test.small", "Small", "", 1, "$", "USD", 10},
+  };
+  StoreCatalogue(db_).replace(catalogue);
+  const TypedObject answer = run(ann_, "getStore");
+  ASSERT_TRUE(succeeded(answer));
+  const net::ObjectArray& products = *answer.getObjectArray("products");
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(*products[0].getString("pId"), "qx.test.big");
+  EXPECT_EQ(products[0].getDouble("cPrice"), 9.5);
+  EXPECT_EQ(*products[0].getString("cCode"), "EUR");
+  EXPECT_EQ(*products[1].getString("pId"), "qx.test.small");
+  EXPECT_EQ(StoreCatalogue(db_).find("qx.test.big")->chips, 900);
+  EXPECT_FALSE(StoreCatalogue(db_).find("qx.chips.50k")) << "no longer sold";
 }
 
 TEST_F(SocialCommandsTest, RefreshProfileResendsBothUserVariables) {

@@ -4,6 +4,7 @@
 
 #include "server/core/ServerConfig.h"
 #include "server/social/SocialCommands.h"
+#include "server/social/StoreCatalogue.h"
 
 namespace quintara::server {
 namespace {
@@ -28,6 +29,66 @@ TEST(SocialSettings, ReadTheSocialKeysAndTheConfiguredPictureServers) {
   EXPECT_EQ(settings.giftChips, 777);
   EXPECT_EQ(settings.feedLimit, 20);
   EXPECT_EQ(settings.pictureServers, std::vector<std::string>{"http://pictures.example:80"});
+}
+
+TEST(StoreCatalogueSettings, AreReadInOrderWithTheirDefaults) {
+  EXPECT_FALSE(StoreCatalogue::fromSettings(nlohmann::json::object())) << "the schema's stay";
+  const auto catalogue = StoreCatalogue::fromSettings(
+      {{"store",
+        {{"products",
+          {{{"pId", "qx.a"}, {"pName", "A"}, {"cPrice", 0.99}, {"chips", 50000}},
+           {{"pId", "qx.b"},
+            {"pName", "B"},
+            {"picList", "chips2"},
+            {"cPrice", 5},
+            {"cSymbol", "E"},
+            {"cCode", "EUR"},
+            {"chips", 300000}}}}}}});
+  ASSERT_TRUE(catalogue);
+  const std::vector<Product>& products = *catalogue;
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0].id, "qx.a");
+  EXPECT_EQ(products[0].symbol, "$");
+  EXPECT_EQ(products[0].currency, "USD");
+  EXPECT_EQ(products[0].picList, "");
+  EXPECT_EQ(products[0].chips, 50000);
+  EXPECT_EQ(products[1].price, 5);
+  EXPECT_EQ(products[1].symbol, "E");
+  EXPECT_EQ(products[1].picList, "chips2");
+}
+
+TEST(StoreCatalogueSettings, RefuseBadValuesNamingTheEntryAndTheKey) {
+  const nlohmann::json good = {{"pId", "qx.a"}, {"pName", "A"}, {"cPrice", 1}, {"chips", 5}};
+  const auto with = [&](const char* key, const nlohmann::json& value) {
+    nlohmann::json entry = good;
+    entry[key] = value;
+    return nlohmann::json{{"store", {{"products", {good, entry}}}}};
+  };
+  const struct {
+    nlohmann::json settings;
+    const char* named;
+  } cases[] = {
+      {{{"store", 1}}, "\"store\""},
+      {{{"store", {{"products", nlohmann::json::array()}}}}, "\"store\""},
+      {{{"store", {{"products", {1}}}}}, "[0]"},
+      {with("pId", ""), "[1]: \"pId\""},
+      {with("pName", 3), "[1]: \"pName\""},
+      {with("cPrice", 0), "[1]: \"cPrice\""},
+      {with("cPrice", "1.99"), "[1]: \"cPrice\""},
+      {with("chips", -5), "[1]: \"chips\""},
+      {with("chips", 1.5), "[1]: \"chips\""},
+      {with("cSymbol", nullptr), "[1]: \"cSymbol\""},
+      {{{"store", {{"products", {good, good}}}}}, "sold twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings.dump());
+    try {
+      StoreCatalogue::fromSettings(c.settings);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(SocialSettings, RefuseBadValues) {

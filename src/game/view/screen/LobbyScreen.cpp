@@ -10,6 +10,7 @@
 #include "game/view/button/MobileButton.h"
 #include "game/view/window/FriendsWindow.h"
 #include "game/view/window/SettingWindow.h"
+#include "game/view/window/StoreWindow.h"
 #include "game/view/window/UserProfileWindow.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "runtime/Event.h"
@@ -41,8 +42,7 @@ LobbyScreen::LobbyScreen() {
   wireTier(commonerSlot_, SELECT_COMMONER);
   wireTier(nobleSlot_, SELECT_NOBLE);
   wireTier(royalSlot_, SELECT_ROYAL);
-  // The store window comes later; until then its control says so.
-  wireComingSoon(storeButton_);
+  wireRelease(storeButton_, &LobbyScreen::openStore);
   wireRelease(settingButton_, &LobbyScreen::openSettings);
   wireRelease(friendsButton_, &LobbyScreen::openFriends);
   wireRelease(avatar_, &LobbyScreen::openProfile);
@@ -60,12 +60,6 @@ void LobbyScreen::wireTier(const std::shared_ptr<MobileButton>& button, std::str
   }));
 }
 
-void LobbyScreen::wireComingSoon(const runtime::Node::Ptr& control) {
-  controls_.push_back(control->subscribe(PointerEvent::MOUSE_UP, [](Event&) {
-    WindowLayer::getInstance()->openAlertWindow(std::string(COMING_SOON));
-  }));
-}
-
 void LobbyScreen::wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)()) {
   controls_.push_back(
       control->subscribe(PointerEvent::MOUSE_UP, [this, action](Event&) { (this->*action)(); }));
@@ -80,6 +74,10 @@ void LobbyScreen::openFriends() {
 
 void LobbyScreen::openSettings() {
   WindowLayer::getInstance()->openWindow(std::make_shared<SettingWindow>());
+}
+
+void LobbyScreen::openStore() {
+  WindowLayer::getInstance()->openWindow(std::make_shared<StoreWindow>());
 }
 
 void LobbyScreen::openProfile() {

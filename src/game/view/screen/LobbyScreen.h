@@ -29,8 +29,6 @@ class LobbyScreen : public BaseScreen {
   static constexpr std::string_view SELECT_COMMONER = "selectCommoner";
   static constexpr std::string_view SELECT_NOBLE = "selectNoble";
   static constexpr std::string_view SELECT_ROYAL = "selectRoyal";
-  // What the store control shows until its window exists.
-  static constexpr std::string_view COMING_SOON = "Coming soon";
 
   LobbyScreen();
   std::string className() const override { return "LobbyScreen"; }
@@ -44,11 +42,12 @@ class LobbyScreen : public BaseScreen {
 
  private:
   void wireTier(const std::shared_ptr<MobileButton>& button, std::string_view event);
-  void wireComingSoon(const runtime::Node::Ptr& control);
   void wireRelease(const runtime::Node::Ptr& control, void (LobbyScreen::*action)());
   void openFriends();
   // A new settings window for every opening.
   void openSettings();
+  // A new store window for every opening.
+  void openStore();
   void openProfile();
   void updateFriendList();
   void layOut();

@@ -7,6 +7,7 @@
 
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/window/StoreWindow.h"
 #include "runtime/Bitmap.h"
 #include "runtime/HttpClient.h"
 #include "runtime/Picture.h"
@@ -180,11 +181,23 @@ TEST_F(LobbyScreenTest, ReleasingATierReportsItAndLeavesTheButtonNormalForNextTi
   }
 }
 
-TEST_F(LobbyScreenTest, TheStoreSaysComingSoon) {
+TEST_F(LobbyScreenTest, TheStoreButtonOpensANewStoreWindowEachTime) {
+  // The products are there, so the windows ask the server for nothing.
+  MainData::getInstance().setStoreData(std::make_shared<ProductList>(1));
   show();
-  platform.tap(part("storeButton"));
-  EXPECT_EQ(GameHarness::alerts(), std::vector<std::string>{"Coming soon"});
-  FramePlatform::layer().closeAllWindow();
+  std::vector<std::shared_ptr<StoreWindow>> opened;
+  for (int i = 0; i < 2; ++i) {
+    platform.tap(part("storeButton"));
+    for (const auto& child : FramePlatform::layer().children()) {
+      if (auto store = std::dynamic_pointer_cast<StoreWindow>(child)) {
+        opened.push_back(store);
+      }
+    }
+    FramePlatform::layer().closeAllWindow();
+  }
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NE(opened[0], opened[1]);
+  EXPECT_TRUE(GameHarness::alerts().empty());
 }
 
 }  // namespace
