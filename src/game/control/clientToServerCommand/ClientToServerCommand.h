@@ -123,7 +123,7 @@ class ClientToServerCommand {
   // chipBonus, and a refused collection alerts its "errorMessage" first.
   static constexpr std::string_view GET_BONUS_INFO = "getBonusInfo";
   static constexpr std::string_view COLLECT_BONUS = "collectBonus";
-  // Sends nothing while not connected (the lobby asks it on its own each time it shows).
+  // Sends nothing unless connected and in the lobby room (the lobby asks on its own).
   void getBonusInfo();
   void collectBonus();
   // Unsubscribes the connection's handlers, then disconnects; nothing unless connected.

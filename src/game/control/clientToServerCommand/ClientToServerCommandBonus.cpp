@@ -11,8 +11,9 @@
 namespace quintara::game {
 
 void ClientToServerCommand::getBonusInfo() {
-  // Asked on its own whenever the lobby shows: offline there is nothing to alert about.
-  if (!client_ || !client_->isConnected()) {
+  // Asked on its own whenever the lobby shows, which it does before the lobby room is joined:
+  // offline or outside the room there is nothing to ask nor to alert about.
+  if (!client_ || !client_->isConnected() || !hub_.joinLobbySuccess()) {
     return;
   }
   sendExtensionRequest(GET_BONUS_INFO);

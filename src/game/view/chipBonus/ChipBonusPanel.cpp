@@ -44,6 +44,9 @@ void ChipBonusPanel::start() {
     refresh();
   });
   // Made on every start: the lobby outlives the runtime of a test, a timer must not.
+  joinedSub_ = hub_.subscribe(MainData::JOIN_LOBBY_SUCCESS, [](Event&) {
+    MainCommand::getInstance().clientToServerCommand.getBonusInfo();
+  });
   timer_ = std::make_unique<runtime::Timer>(runtime::Runtime::current().loop(), 1000);
   tickSub_ = timer_->subscribe(runtime::TimerEvent::TIMER, [this](Event&) { refresh(); });
   timer_->start();
@@ -55,6 +58,7 @@ void ChipBonusPanel::stop() {
   tickSub_.reset();
   timer_.reset();
   offerSub_.reset();
+  joinedSub_.reset();
 }
 
 bool ChipBonusPanel::ticking() const {

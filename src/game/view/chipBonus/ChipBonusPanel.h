@@ -30,7 +30,8 @@ class ChipBonusPanel {
   ChipBonusPanel(const ChipBonusPanel&) = delete;
   ChipBonusPanel& operator=(const ChipBonusPanel&) = delete;
 
-  // Follows the hub's offer, asks "getBonusInfo" and starts the countdown.
+  // Follows the hub's offer, asks "getBonusInfo" (now, and again when the lobby room is joined)
+  // and starts the countdown.
   void start();
   // Stops the countdown and the following; nothing ticks afterwards.
   void stop();
@@ -48,6 +49,7 @@ class ChipBonusPanel {
   std::shared_ptr<runtime::TextField> text_;
   std::unique_ptr<runtime::Timer> timer_;
   runtime::Subscription offerSub_;
+  runtime::Subscription joinedSub_;
   runtime::Subscription tickSub_;
   runtime::Subscription releaseSub_;
   bool collecting_ = false;
