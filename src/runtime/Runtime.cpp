@@ -88,7 +88,7 @@ FrameBuffer& Runtime::target() {
     return display_->frameBuffer();
   }
   if (!offscreen_) {
-    offscreen_ = std::make_unique<FrameBuffer>(options_.screenWidth, options_.screenHeight);
+    offscreen_ = std::make_unique<FrameBuffer>(stage_->stageWidth(), stage_->stageHeight());
   }
   return *offscreen_;
 }

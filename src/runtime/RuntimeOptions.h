@@ -10,6 +10,7 @@
 namespace quintara::runtime {
 
 struct RuntimeOptions {
+  // The device's screen resolution as reported, in either order; the display is landscape.
   int screenWidth = 1280;
   int screenHeight = 720;
   double frameRate = 60;

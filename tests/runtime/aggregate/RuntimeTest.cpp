@@ -70,6 +70,22 @@ TEST_F(RuntimeTest, IsMadeFromItsOptions) {
   EXPECT_FALSE(Runtime(real).clock().isVirtual());
 }
 
+TEST_F(RuntimeTest, AnUprightScreenIsShownLandscape) {
+  auto upright = options();
+  upright.screenWidth = 200;
+  upright.screenHeight = 320;
+  Runtime runtime(upright);
+  // The device's report stays as it is; the display area and every frame are turned.
+  EXPECT_EQ(runtime.stage().screen().width, 200);
+  EXPECT_EQ(runtime.stage().screen().height, 320);
+  EXPECT_EQ(runtime.stage().stageWidth(), 320);
+  EXPECT_EQ(runtime.stage().stageHeight(), 200);
+  runtime.stage().addChild(redSquare())->setX(260);
+  EXPECT_EQ(runtime.frame().width(), 320);
+  EXPECT_EQ(runtime.frame().height(), 200);
+  EXPECT_EQ(runtime.frame().pixel(300, 10), 0xFFFF0000u) << "the right of a landscape frame";
+}
+
 TEST_F(RuntimeTest, PresentsEveryChangedFrameAndOnlyThose) {
   Runtime runtime(options());
   CountingSurface surface(320, 200);
