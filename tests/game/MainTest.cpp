@@ -3,6 +3,10 @@
 // scripted peer.
 #include "game/Main.h"
 
+#include <httplib.h>
+
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "game/model/MainData.h"
@@ -63,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Main, MainResize,
 
 class MainTest : public ProtocolFixture {
  public:
-  void makeMain(Main::PlayingScreenFactory factory = {}) {
+  void makeMain(Main::PlayingScreenFactory factory = {}, std::string policyBase = {}) {
     GameSettings settings;
+    settings.policyBase = std::move(policyBase);
     settings.gameHost = "127.0.0.1";
     settings.gamePort = peer.port();
     main = Main::create(settings, std::move(factory));
@@ -147,6 +152,45 @@ TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {
   EXPECT_EQ(hub.serverConfig->ip, "127.0.0.1");
   EXPECT_EQ(hub.serverConfig->port, peer.port());
   EXPECT_EQ(hub.serverConfig->zone, "QXZone");
+}
+
+// The policy file's answer is only noted: a trace line when it came, a warning when it did not,
+// so that a normal start says nothing on standard error.
+TEST_F(MainTest, ThePolicyAnswerIsTracedAndItsFailureShownAsAWarning) {
+  httplib::Server policy;
+  policy.Get("/ok/crossdomain.xml", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<cross-domain-policy/>", "text/xml");
+  });
+  policy.set_keep_alive_max_count(1);
+  const int port = policy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { policy.listen_after_bind(); });
+  while (!policy.is_running()) {
+    std::this_thread::yield();
+  }
+  std::vector<std::string> shown;
+  runtime::DebugOutput& debug = harness.runtime().debug();
+  debug.setSink([&](std::string_view line) { shown.emplace_back(line); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const auto answered = [&](const std::string& text) {
+    runtime::HttpClient& http = harness.runtime().http();
+    for (int i = 0; i < 2000 && !debug.contains(text); ++i) {
+      http.wait(10);
+      harness.advanceMs(20);
+    }
+    return debug.contains(text);
+  };
+
+  makeMain({}, base + "/ok");
+  EXPECT_TRUE(answered("crossdomain.xml: HTTP 200"));
+  main->removeFromParent();
+  main.reset();
+  makeMain({}, base + "/missing");
+  EXPECT_TRUE(answered("crossdomain.xml: HTTP 404"));
+  EXPECT_EQ(shown, std::vector<std::string>{"crossdomain.xml: HTTP 404"});
+
+  debug.setSink({});
+  policy.stop();
+  serving.join();
 }
 
 // ----- the screen flow, row by row

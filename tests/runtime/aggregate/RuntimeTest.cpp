@@ -65,9 +65,14 @@ TEST_F(RuntimeTest, IsMadeFromItsOptions) {
   EXPECT_EQ(runtime.stores().dataDir(), dir_);
   EXPECT_EQ(runtime.frame().width(), 320);
 
+  EXPECT_FALSE(runtime.debug().tracesShown());
+
   auto real = options();
   real.virtualTime = false;
-  EXPECT_FALSE(Runtime(real).clock().isVirtual());
+  real.debugTraces = true;
+  Runtime traced(real);
+  EXPECT_FALSE(traced.clock().isVirtual());
+  EXPECT_TRUE(traced.debug().tracesShown());
 }
 
 TEST_F(RuntimeTest, AnUprightScreenIsShownLandscape) {
