@@ -17,7 +17,10 @@ namespace {
 using runtime::Node;
 
 constexpr int kPopFrames = 9;
-constexpr int kFadeFrames = 12;
+constexpr int kFadeFrames = 18;
+// At 60 frames a second: long enough to read the amount once it has counted up (a second).
+constexpr int kBigWinFrames = 180;
+constexpr int kJackpotFrames = 240;
 
 Node::Ptr rays(std::uint32_t color) {
   auto node = Node::create("rays");
@@ -65,12 +68,14 @@ Node::Ptr plaque(const WinBannerArt::Look& look) {
 }  // namespace
 
 const WinBannerArt::Look& WinBannerArt::bigWin() {
-  static constexpr Look look{"BIG WIN", 0xFFD54A, 0xFF9A1F, 0xB83A00, 0xFFE9A0, 0xFFFFFF, 72, 10};
+  static constexpr Look look{"BIG WIN", 0xFFD54A, 0xFF9A1F,      0xB83A00,
+                             0xFFE9A0,  0xFFFFFF, kBigWinFrames, 10};
   return look;
 }
 
 const WinBannerArt::Look& WinBannerArt::jackpot() {
-  static constexpr Look look{"JACKPOT", 0xE9B3FF, 0x8E2BD6, 0x3E0A6E, 0xFFD700, 0xFFE45C, 96, 16};
+  static constexpr Look look{"JACKPOT", 0xE9B3FF, 0x8E2BD6,       0x3E0A6E,
+                             0xFFD700,  0xFFE45C, kJackpotFrames, 16};
   return look;
 }
 
