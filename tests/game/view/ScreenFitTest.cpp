@@ -187,6 +187,16 @@ TEST_P(ScreenFit, TheMachineWithItsBarsAndEveryWinDisplay) {
   expectOnScreen(*machine, "machine with every line");
   expectOnScreen(*header, "header bar");
   expectOnScreen(*bottom, "bottom bar");
+  // The coin burst, frame by frame (on its last it has faded out).
+  const auto coins =
+      std::dynamic_pointer_cast<runtime::Clip>(machine->findDescendant("moneyEffect"));
+  ASSERT_NE(coins, nullptr);
+  coins->setVisible(true);
+  for (int frame = 1; frame < coins->totalFrames(); ++frame) {
+    coins->gotoAndStop(frame);
+    expectOnScreen(*coins, "coin burst frame " + std::to_string(frame));
+  }
+  coins->setVisible(false);
   machine->showBigWin();
   frames(90);
   expectOnScreen(*machine, "big win");
