@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-
 #include <stdexcept>
+#include <string>
 
 #include "game/model/MainData.h"
 
