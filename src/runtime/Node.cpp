@@ -426,6 +426,14 @@ void Node::setClipRect(std::optional<Rect> rect) {
   }
 }
 
+void Node::setClipCornerRadius(double radius) {
+  radius = std::max(0.0, radius);
+  if (radius != clipCornerRadius_) {
+    clipCornerRadius_ = radius;
+    markStageDirty();
+  }
+}
+
 Point Node::mousePosition() const {
   return stage_ != nullptr ? globalToLocal(stage_->pointerPosition()) : Point{};
 }

@@ -129,6 +129,11 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // takes input, outside it.
   const std::optional<Rect>& clipRect() const { return clipRect_; }
   void setClipRect(std::optional<Rect> rect);
+  // Rounds the clip rectangle's corners for drawing (a picture cut to a rounded frame); input
+  // and bounds keep the plain rectangle. Survives setClipRect. A rounded clip draws through
+  // Cairo rather than the blit fast path.
+  double clipCornerRadius() const { return clipCornerRadius_; }
+  void setClipCornerRadius(double radius);
 
   // ----- input
   // Whether the node itself can be the target of pointer events, and whether its children can.
@@ -236,6 +241,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   const Clip* timeline_ = nullptr;  // the clip whose frames place this node, if any
   std::uint64_t timelineMark_ = 0;  // the clip's last frame change that placed it
   std::optional<Rect> clipRect_;
+  double clipCornerRadius_ = 0;
   std::unique_ptr<Graphics> graphics_;
   std::uint64_t contentVersion_ = 1;
   std::shared_ptr<RasterCache> rasterCache_;

@@ -5,7 +5,10 @@
 namespace quintara::runtime {
 
 Stage::Stage(Loop& loop, ScreenInfo screen)
-    : loop_(loop), screen_(std::move(screen)), width_(screen_.width), height_(screen_.height) {
+    : loop_(loop),
+      screen_(std::move(screen)),
+      width_(screen_.landscapeWidth()),
+      height_(screen_.landscapeHeight()) {
   setName("stage");
   stage_ = this;
   frameHook_ = loop_.addFrameHook([this](Micros) { frame(); });
