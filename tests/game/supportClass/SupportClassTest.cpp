@@ -20,6 +20,9 @@ TEST(SupportClassTest, FormatNumberRoundsHalfUpToTenthsThenCutsAndGroups) {
       {1234567, "1,234,567"},
       {123456789, "123,456,789"},
       {9007199254740991.0, "9,007,199,254,740,991"},
+      {-5, "-5"},
+      {-1234.95, "-1,235"},
+      {-1234567, "-1,234,567"},
   };
   for (const auto& [amount, expected] : cases) {
     EXPECT_EQ(SupportClass::formatNumber(amount), expected) << amount;
