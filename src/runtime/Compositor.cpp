@@ -158,7 +158,8 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
   if (node.hasContent()) {
     drawContent(node, m, a, clip);
   }
-  for (const Node::Ptr& child : node.children()) {
+  // Hidden children are not even looked at: a long list with a few rows shown costs those.
+  for (Node* child : node.visibleChildren()) {
     drawNode(*child, m * child->localMatrix(), a, clip);
   }
   if (cairoClipped) {

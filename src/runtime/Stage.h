@@ -83,8 +83,9 @@ class Stage : public Node {
   void setFocus(Node* node);
 
   // Runs one display frame's tree work: clip playheads move (frame scripts run), then enterFrame
-  // goes to the listening nodes. Nodes and clips that join during it wait for the next frame.
-  // Costs a walk of the tree; allocates nothing in the steady state.
+  // goes to the listening nodes, hidden ones too, in depth-first order. Nodes and clips that join
+  // during it wait for the next frame. Costs a walk of the subtrees that have frame work only;
+  // allocates nothing in the steady state.
   void frame();
   // Set whenever something on the stage changed since the last clearDirty(); backends present
   // only dirty frames.
