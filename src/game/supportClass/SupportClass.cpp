@@ -39,25 +39,21 @@ std::string SupportClass::formatNumber(double amount) {
   if (amount == 0) {
     return "0";
   }
-  // The sign goes in front of the digits of the magnitude (put there rather than prepended:
-  // GCC 12 reports a false overlap for a string prepended to a returned one).
-  const bool negative = amount < 0;
-  const double magnitude = negative ? -amount : amount;
+  if (amount < 0) {
+    return "-" + formatNumber(-amount);
+  }
   // Extended precision keeps every digit of a whole amount up to 2^53 through the times-ten step,
   // where a double would already round the last digit away.
-  const long double tenths = std::floor(static_cast<long double>(magnitude) * 10.0L + 0.5L);
+  const long double tenths = std::floor(static_cast<long double>(amount) * 10.0L + 0.5L);
   std::array<char, 64> buffer{};
   std::snprintf(buffer.data(), buffer.size(), "%.0Lf", tenths);
   std::string digits(buffer.data());
   digits.pop_back();  // the tenths
   if (digits.empty()) {
-    digits.push_back('0');
+    digits = "0";
   }
   std::string out;
-  out.reserve(1 + digits.size() + digits.size() / 3);
-  if (negative) {
-    out.push_back('-');
-  }
+  out.reserve(digits.size() + digits.size() / 3);
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0) {
