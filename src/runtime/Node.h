@@ -164,7 +164,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // Bounds of the node's own drawing in local coordinates (empty when it draws nothing).
   virtual Rect contentBounds() const;
   // Bounds of the node and its visible children in the coordinate space of `space` (null: the
-  // stage's); clip rectangles cut them. Costs a walk of the subtree.
+  // stage's); clip rectangles cut them. Costs a walk of the visible part of the subtree.
   Rect bounds(const Node* space = nullptr) const;
   // The size of the bounds in the parent's space (after this node's scale and rotation).
   double width() const;
