@@ -69,7 +69,10 @@ std::string SupportClass::formatNumber(double amount) {
     digits = buffer.data();
   }
   std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
+  out.reserve(1 + digits.size() + digits.size() / 3);
+  if (negative) {
+    out.push_back('-');
+  }
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0) {
