@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libx11-dev
   libcairo2-dev libpixman-1-dev libpango1.0-dev fonts-dejavu-core fonts-liberation
   libstb-dev

@@ -109,7 +109,7 @@ int ClientApp::run() {
   if (!headless) {
     std::string error;
     window = backend::SdlWindow::open(
-        runtime.stage(), {"Quintara", options_.runtime.screenWidth, options_.runtime.screenHeight},
+        runtime.stage(), {"Quintara", runtime.stage().stageWidth(), runtime.stage().stageHeight()},
         &error);
     if (!window) {
       fail("cannot open a window (" + error + "), running headless");
@@ -135,8 +135,8 @@ int ClientApp::run() {
       runtime.attachDisplay(window.get(), runtime::PresentMode::EveryFrame);
     }
   } else {
-    offscreen = std::make_unique<backend::HeadlessSurface>(options_.runtime.screenWidth,
-                                                           options_.runtime.screenHeight);
+    offscreen = std::make_unique<backend::HeadlessSurface>(runtime.stage().stageWidth(),
+                                                           runtime.stage().stageHeight());
     runtime.attachDisplay(offscreen.get(), runtime::PresentMode::OnDemand);
   }
 

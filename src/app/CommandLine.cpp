@@ -23,6 +23,7 @@ constexpr long long MAX_AUTOPLAY_SPINS = 1000000;
 struct RawFlags {
   bool headless = false;
   bool virtualTime = false;
+  bool debug = false;
   std::optional<std::string> screen, frameRate, automation, seed, dataDir, config, server, http,
       autoplay;
 };
@@ -97,6 +98,7 @@ std::optional<BadValue> apply(const RawFlags& raw, const CommandLine::Environmen
                               AppOptions& options) {
   options.headless = raw.headless;
   options.runtime.virtualTime = raw.virtualTime;
+  options.runtime.debugTraces = raw.debug;
   if (raw.screen) {
     const auto screen = parseScreen(*raw.screen);
     if (!screen) {
@@ -203,6 +205,10 @@ CommandLineResult CommandLine::parse(int argc, const char* const* argv,
   cli.add_option("--http", raw.http, "base address of the HTTP services")->type_name("BASE");
   cli.add_option("--autoplay", raw.autoplay, "sign in as a guest and play N spins headless")
       ->type_name("N");
+  cli.add_flag("--debug", raw.debug,
+               "trace lines on standard error (HTTP answers, bonus-game steps); warnings and "
+               "errors show without it")
+      ->disable_flag_override();
 
   CommandLineResult result;
   try {

@@ -147,10 +147,15 @@ void Main::requestPolicyFile() {
   runtime::DebugOutput& debug = runtime.debug();
   runtime.http().get(settings_.policyBase + "/crossdomain.xml",
                      [&debug](const runtime::HttpResponse& response) {
-                       // Playing does not need the answer; it is only noted.
-                       debug.write(response.error.empty()
-                                       ? "crossdomain.xml: HTTP " + std::to_string(response.status)
-                                       : "crossdomain.xml: " + response.error);
+                       // Playing does not need the answer; it is only noted, as a warning when
+                       // the policy could not be had.
+                       if (!response.error.empty()) {
+                         debug.write("crossdomain.xml: " + response.error);
+                       } else if (response.status < 200 || response.status > 299) {
+                         debug.write("crossdomain.xml: HTTP " + std::to_string(response.status));
+                       } else {
+                         debug.trace("crossdomain.xml: HTTP " + std::to_string(response.status));
+                       }
                      });
 }
 

@@ -56,4 +56,11 @@ ScreenGeometry ScreenGeometry::fromScreen(int width, int height) {
   return g;
 }
 
+double ScreenGeometry::fitRatio(double stageRatio, double designWidth, double contentWidth) {
+  if (contentWidth <= 0 || designWidth >= contentWidth) {
+    return stageRatio;
+  }
+  return stageRatio * designWidth / contentWidth;
+}
+
 }  // namespace quintara::game

@@ -14,6 +14,11 @@ struct ScreenGeometry {
   // Any orientation; the larger side becomes the width. Throws std::invalid_argument for a side
   // outside 1..MAX_SIDE.
   static ScreenGeometry fromScreen(int width, int height);
+
+  // The scale of a composition `contentWidth` design units wide (the machine, a bonus game) on
+  // a screen `designWidth` units wide: the stage ratio, or less where the screen is narrower
+  // than the composition (a 4:3 screen), so that nothing of it is cut off.
+  static double fitRatio(double stageRatio, double designWidth, double contentWidth);
 };
 
 }  // namespace quintara::game

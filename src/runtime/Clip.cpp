@@ -13,9 +13,7 @@ const std::string& noLabel() {
 
 }  // namespace
 
-Clip::Clip() {
-  isClip_ = true;
-}
+Clip::Clip() = default;
 
 Clip::~Clip() {
   for (const Frame& frame : frames_) {
@@ -41,6 +39,7 @@ int Clip::addFrame(Frame frame) {
   }
   frames_.push_back(std::move(frame));
   scripts_.emplace_back();
+  countFrameWork();
   const int number = totalFrames();
   if (number == 1) {
     show(1);
@@ -93,18 +92,27 @@ std::optional<int> Clip::frameOfLabel(std::string_view label) const {
 }
 
 void Clip::play() {
-  playing_ = true;
+  setPlaying(true);
 }
 
 void Clip::stop() {
-  playing_ = false;
+  setPlaying(false);
+}
+
+void Clip::setPlaying(bool playing) {
+  playing_ = playing;
+  countFrameWork();
+}
+
+void Clip::countFrameWork() {
+  setOwnFrameWork(kPlaysFrames, playing_ && totalFrames() > 1);
 }
 
 void Clip::gotoAndStop(int frame) {
   if (frame < 1 || frame > totalFrames()) {
     return;
   }
-  playing_ = false;
+  setPlaying(false);
   if (frame != currentFrame_) {
     show(frame);
   }
@@ -121,7 +129,7 @@ void Clip::gotoAndPlay(int frame) {
     return;
   }
   // Playing first: the frame's script may stop the clip again.
-  playing_ = true;
+  setPlaying(true);
   if (frame != currentFrame_) {
     show(frame);
   }
@@ -134,14 +142,14 @@ void Clip::gotoAndPlay(std::string_view label) {
 }
 
 void Clip::nextFrame() {
-  playing_ = false;
+  setPlaying(false);
   if (currentFrame_ < totalFrames()) {
     show(currentFrame_ + 1);
   }
 }
 
 void Clip::prevFrame() {
-  playing_ = false;
+  setPlaying(false);
   if (currentFrame_ > 1) {
     show(currentFrame_ - 1);
   }

@@ -82,6 +82,9 @@ class Clip : public Node {
   void apply(const ChildState& state);
   bool sameAsBefore(const ChildState& state, int previous) const;
   void runScript(int frame);
+  void setPlaying(bool playing);
+  // Tells the tree whether the stage has this clip's playhead to move each frame.
+  void countFrameWork();
 
   std::vector<Frame> frames_;
   std::vector<std::function<void()>> scripts_;  // by frame number - 1

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "runtime/DrawContext.h"
 #include "runtime/FrameBuffer.h"
@@ -42,6 +43,16 @@ int floorToInt(double v) {
 
 int ceilToInt(double v) {
   return static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9));
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+  const double q = std::numbers::pi / 2;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.right() - radius, r.y + radius, radius, -q, 0);
+  cairo_arc(cr, r.right() - radius, r.bottom() - radius, radius, 0, q);
+  cairo_arc(cr, r.x + radius, r.bottom() - radius, radius, q, 2 * q);
+  cairo_arc(cr, r.x + radius, r.y + radius, radius, 2 * q, 3 * q);
+  cairo_close_path(cr);
 }
 
 }  // namespace
@@ -113,7 +124,8 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
   bool cairoClipped = false;
   if (const std::optional<Rect>& local = node.clipRect()) {
     const Rect d = m.apply(*local);
-    if (axisAligned(m)) {
+    const double radius = std::min({node.clipCornerRadius(), local->width / 2, local->height / 2});
+    if (axisAligned(m) && radius <= 0) {
       // Snapped to whole pixels so the blits stay on the fast path.
       clip.x0 = std::max(clip.x0, roundToInt(d.x));
       clip.y0 = std::max(clip.y0, roundToInt(d.y));
@@ -128,7 +140,11 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
         cairo_save(cairo_);
         const cairo_matrix_t cm = toCairo(m);
         cairo_set_matrix(cairo_, &cm);
-        cairo_rectangle(cairo_, local->x, local->y, local->width, local->height);
+        if (radius > 0) {
+          roundedRectPath(cairo_, *local, radius);
+        } else {
+          cairo_rectangle(cairo_, local->x, local->y, local->width, local->height);
+        }
         cairo_identity_matrix(cairo_);
         cairo_clip(cairo_);
         cairoClipped = true;
@@ -142,7 +158,8 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
   if (node.hasContent()) {
     drawContent(node, m, a, clip);
   }
-  for (const Node::Ptr& child : node.children()) {
+  // Hidden children are not even looked at: a long list with a few rows shown costs those.
+  for (Node* child : node.visibleChildren()) {
     drawNode(*child, m * child->localMatrix(), a, clip);
   }
   if (cairoClipped) {

@@ -15,22 +15,30 @@ void DebugOutput::writeToStderr(std::string_view line) {
 }
 
 void DebugOutput::write(std::string_view text) {
+  writeLines(text, true);
+}
+
+void DebugOutput::trace(std::string_view text) {
+  writeLines(text, tracesShown_);
+}
+
+void DebugOutput::writeLines(std::string_view text, bool toSink) {
   if (text.empty()) {
-    writeLine(text);
+    writeLine(text, toSink);
     return;
   }
   while (!text.empty()) {
     const auto brk = text.find('\n');
     if (brk == std::string_view::npos) {
-      writeLine(text);
+      writeLine(text, toSink);
       break;
     }
-    writeLine(text.substr(0, brk));
+    writeLine(text.substr(0, brk), toSink);
     text.remove_prefix(brk + 1);
   }
 }
 
-void DebugOutput::writeLine(std::string_view line) {
+void DebugOutput::writeLine(std::string_view line, bool toSink) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
@@ -38,7 +46,7 @@ void DebugOutput::writeLine(std::string_view line) {
     lines_.pop_front();
   }
   lines_.emplace_back(line);
-  if (sink_) {
+  if (toSink && sink_) {
     sink_(line);
   }
 }

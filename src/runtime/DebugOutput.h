@@ -1,7 +1,8 @@
 #pragma once
-// The runtime's debug output: diagnostic lines the player never sees. Each line goes to the sink
-// (standard error unless replaced) and the newest lines are kept so tests can read them.
-// Event thread only; a write costs a string copy, so keep it off per-frame paths.
+// The runtime's debug output: diagnostic lines the player never sees. A warning (write) goes to
+// the sink (standard error unless replaced); a trace line (what happened, not what went wrong)
+// goes there only while traces are shown. The newest lines of both kinds are kept so tests can
+// read them. Event thread only; a line costs a string copy, so keep it off per-frame paths.
 
 #include <cstddef>
 #include <deque>
@@ -24,6 +25,11 @@ class DebugOutput {
 
   // Text with line breaks becomes several lines; a trailing break adds no empty line.
   void write(std::string_view text);
+  // The same for a trace line, which reaches the sink only while traces are shown.
+  void trace(std::string_view text);
+  // Off at first.
+  void setTracesShown(bool shown) { tracesShown_ = shown; }
+  bool tracesShown() const { return tracesShown_; }
 
   const std::deque<std::string>& lines() const { return lines_; }
   // Whether a kept line contains `text`.
@@ -32,10 +38,12 @@ class DebugOutput {
   void clear() { lines_.clear(); }
 
  private:
-  void writeLine(std::string_view line);
+  void writeLines(std::string_view text, bool toSink);
+  void writeLine(std::string_view line, bool toSink);
 
   std::size_t keep_;
   Sink sink_;
+  bool tracesShown_ = false;
   std::deque<std::string> lines_;
 };
 

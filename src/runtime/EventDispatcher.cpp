@@ -26,6 +26,13 @@ struct EventDispatcher::ListenerTable {
   int depth = 0;  // dispatches running on this table
   bool alive = true;
   bool hasRemoved = false;
+  EventDispatcher* owner = nullptr;  // told of listener changes; null once it stops listening
+
+  void changed(std::string_view type) const {
+    if (owner != nullptr) {
+      owner->onListenersChanged(type);
+    }
+  }
 
   static bool matches(const Entry& e, std::string_view type) {
     return !e.removed && e.type == type;
@@ -52,6 +59,8 @@ struct EventDispatcher::ListenerTable {
   void markRemoved(Entry& e) {
     e.removed = true;
     hasRemoved = true;
+    // Before the sweep, which may erase the entry and its type with it.
+    changed(e.type);
     if (depth == 0) {
       sweep();
     }
@@ -128,9 +137,12 @@ bool Subscription::active() const {
 
 // ----- EventDispatcher
 
-EventDispatcher::EventDispatcher() : table_(std::make_shared<ListenerTable>()) {}
+EventDispatcher::EventDispatcher() : table_(std::make_shared<ListenerTable>()) {
+  table_->owner = this;
+}
 
 EventDispatcher::~EventDispatcher() {
+  table_->owner = nullptr;
   table_->alive = false;
   if (table_->depth == 0) {
     // Nothing runs: the listeners (and what they hold) go now rather than with the last handle.
@@ -152,6 +164,7 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, Listener lis
   } else {
     t.insert(std::move(e));
   }
+  t.changed(type);
   return id;
 }
 
@@ -175,9 +188,16 @@ void EventDispatcher::removeAllEventListeners() {
     }
   }
   t.hasRemoved = true;
+  t.changed({});
   if (t.depth == 0) {
     t.sweep();
   }
+}
+
+void EventDispatcher::onListenersChanged(std::string_view) {}
+
+void EventDispatcher::stopListenerNotices() {
+  table_->owner = nullptr;
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

@@ -96,6 +96,12 @@ class EventDispatcher {
   static void resetEvent(Event& event);
   // Clears the phase and targets when a dispatch ends; the stop flags stay readable.
   static void finishEvent(Event& event);
+  // Called after a listener of that type was added or removed (an empty type: every listener
+  // was removed), while the change is already visible to hasEventListener. It must not add or
+  // remove listeners.
+  virtual void onListenersChanged(std::string_view type);
+  // No more onListenersChanged calls: for a subclass whose destructor has begun.
+  void stopListenerNotices();
 
  private:
   friend class Subscription;

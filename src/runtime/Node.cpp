@@ -103,8 +103,11 @@ struct TreeEvents {
 Node::Node() = default;
 
 Node::~Node() {
+  // A dying node has no parent (the parent would hold it): no count above it to keep.
+  stopListenerNotices();
   for (const Ptr& child : children_) {
     child->parent_ = nullptr;
+    child->indexInParent_ = 0;
     if (child->stage_ != nullptr) {
       child->setStageRecursive(nullptr, nullptr);
     }
@@ -146,9 +149,16 @@ void Node::attach(Ptr child, std::size_t index) {
       return;  // a removal listener placed it elsewhere; that move stands
     }
   }
-  children_.insert(
-      children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
+  const std::size_t at = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), child);
   child->parent_ = this;
+  renumberChildren(at, children_.size());
+  if (child->visible_) {
+    showChild(*child);
+  }
+  if (child->frameWork_ > 0) {
+    addFrameWork(static_cast<std::ptrdiff_t>(child->frameWork_));
+  }
   onChildrenChanged();
   markStageDirty();
 
@@ -187,13 +197,21 @@ Node::Ptr Node::removeChildAt(std::size_t index) {
     TreeEvents::notify(lease.list(), Event::REMOVED_FROM_STAGE, stage);
   }
   // Listeners may have moved the child meanwhile; then it is no longer ours to remove.
-  const auto at = std::find(children_.begin(), children_.end(), child);
-  if (at == children_.end()) {
+  if (child->parent_ != this) {
     return child;
   }
   const bool wasShown = child->shown();
-  children_.erase(at);
+  if (child->visible_) {
+    hideChild(*child);
+  }
+  const std::size_t at = child->indexInParent_;
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+  renumberChildren(at, children_.size());
   child->parent_ = nullptr;
+  child->indexInParent_ = 0;
+  if (child->frameWork_ > 0) {
+    addFrameWork(-static_cast<std::ptrdiff_t>(child->frameWork_));
+  }
   if (child->stage_ != nullptr) {
     Stage* const oldStage = child->stage_;
     TreeEvents::Lease lease(*oldStage);
@@ -221,12 +239,10 @@ void Node::removeFromParent() {
 }
 
 std::optional<std::size_t> Node::childIndex(const Node& child) const {
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i].get() == &child) {
-      return i;
-    }
+  if (child.parent_ != this) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return child.indexInParent_;
 }
 
 void Node::setChildIndex(const Node& child, std::size_t index) {
@@ -238,6 +254,10 @@ void Node::setChildIndex(const Node& child, std::size_t index) {
   if (to == *from) {
     return;
   }
+  Node& moved = *children_[*from];
+  if (moved.visible_) {
+    hideChild(moved);
+  }
   const auto begin = children_.begin();
   if (to < *from) {
     std::rotate(begin + static_cast<std::ptrdiff_t>(to), begin + static_cast<std::ptrdiff_t>(*from),
@@ -246,6 +266,11 @@ void Node::setChildIndex(const Node& child, std::size_t index) {
     std::rotate(begin + static_cast<std::ptrdiff_t>(*from),
                 begin + static_cast<std::ptrdiff_t>(*from) + 1,
                 begin + static_cast<std::ptrdiff_t>(to) + 1);
+  }
+  // Only the rotated range moved; the order of the other visible children stays.
+  renumberChildren(std::min(to, *from), std::max(to, *from) + 1);
+  if (moved.visible_) {
+    showChild(moved);
   }
   markStageDirty();
 }
@@ -308,6 +333,33 @@ Node::Ptr Node::findDescendant(std::string_view name) const {
     }
   }
   return nullptr;
+}
+
+void Node::renumberChildren(std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    children_[i]->indexInParent_ = i;
+  }
+}
+
+namespace {
+
+// The first of the visible children (in child order) at or after a child index.
+std::vector<Node*>::iterator visibleFrom(std::vector<Node*>& visible, std::size_t index) {
+  return std::lower_bound(visible.begin(), visible.end(), index,
+                          [](const Node* n, std::size_t i) { return n->indexInParent() < i; });
+}
+
+}  // namespace
+
+void Node::showChild(Node& child) {
+  visibleChildren_.insert(visibleFrom(visibleChildren_, child.indexInParent_), &child);
+}
+
+void Node::hideChild(const Node& child) {
+  const auto at = visibleFrom(visibleChildren_, child.indexInParent_);
+  if (at != visibleChildren_.end() && *at == &child) {
+    visibleChildren_.erase(at);
+  }
 }
 
 void Node::setStageRecursive(Stage* stage, std::vector<NodeRef>* joined) {
@@ -403,6 +455,13 @@ void Node::setAlpha(double v) {
 void Node::setVisible(bool v) {
   if (v != visible_) {
     visible_ = v;
+    if (parent_ != nullptr) {
+      if (v) {
+        parent_->showChild(*this);
+      } else {
+        parent_->hideChild(*this);
+      }
+    }
     markShownChanged();
   }
 }
@@ -422,6 +481,14 @@ bool Node::visibleOnStage() const {
 void Node::setClipRect(std::optional<Rect> rect) {
   if (rect != clipRect_) {
     clipRect_ = rect;
+    markStageDirty();
+  }
+}
+
+void Node::setClipCornerRadius(double radius) {
+  radius = std::max(0.0, radius);
+  if (radius != clipCornerRadius_) {
+    clipCornerRadius_ = radius;
     markStageDirty();
   }
 }
@@ -459,10 +526,8 @@ Rect Node::contentBounds() const {
 Rect Node::boundsThrough(const Matrix& toSpace) const {
   const Rect own = contentBounds();
   Rect r = own.empty() ? Rect{} : toSpace.apply(own);
-  for (const Ptr& child : children_) {
-    if (child->visible_) {
-      r = r.united(child->boundsThrough(toSpace * child->localMatrix()));
-    }
+  for (const Node* child : visibleChildren_) {
+    r = r.united(child->boundsThrough(toSpace * child->localMatrix()));
   }
   if (clipRect_) {
     r = r.intersected(toSpace.apply(*clipRect_));
@@ -507,9 +572,9 @@ bool Node::hitsArea(Point local) const {
   if (contentBounds().contains(local)) {
     return true;
   }
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+  for (auto it = visibleChildren_.rbegin(); it != visibleChildren_.rend(); ++it) {
     const Node& child = **it;
-    if (child.visible_ && child.hitsArea(child.localMatrix().inverted().apply(local))) {
+    if (child.hitsArea(child.localMatrix().inverted().apply(local))) {
       return true;
     }
   }
@@ -528,7 +593,8 @@ Node::Hit Node::hitIn(Point local) {
   if (mouseChildren_) {
     // A child that takes no input still counts as this node's area (a label on a button) but
     // does not cover the siblings under it.
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    // Hidden children take nothing: only the visible ones are tried.
+    for (auto it = visibleChildren_.rbegin(); it != visibleChildren_.rend(); ++it) {
       Node& child = **it;
       const Hit hit = child.hitIn(child.localMatrix().inverted().apply(local));
       if (hit.target != nullptr) {
@@ -537,9 +603,9 @@ Node::Hit Node::hitIn(Point local) {
       area = area || hit.area;
     }
   } else {
-    for (auto it = children_.rbegin(); it != children_.rend() && !area; ++it) {
+    for (auto it = visibleChildren_.rbegin(); it != visibleChildren_.rend() && !area; ++it) {
       const Node& child = **it;
-      area = child.visible_ && child.hitsArea(child.localMatrix().inverted().apply(local));
+      area = child.hitsArea(child.localMatrix().inverted().apply(local));
     }
   }
   area = area || contentBounds().contains(local);
@@ -576,6 +642,28 @@ bool Node::hasContent() const {
 void Node::invalidateContent() {
   ++contentVersion_;
   markStageDirty();
+}
+
+// ----- frame work
+
+void Node::onListenersChanged(std::string_view type) {
+  if (type.empty() || type == Event::ENTER_FRAME) {
+    setOwnFrameWork(kListensForFrames, hasEventListener(Event::ENTER_FRAME));
+  }
+}
+
+void Node::setOwnFrameWork(std::uint8_t kind, bool on) {
+  if (hasOwnFrameWork(kind) == on) {
+    return;
+  }
+  ownFrameWork_ = static_cast<std::uint8_t>(on ? ownFrameWork_ | kind : ownFrameWork_ & ~kind);
+  addFrameWork(on ? 1 : -1);
+}
+
+void Node::addFrameWork(std::ptrdiff_t delta) {
+  for (Node* n = this; n != nullptr; n = n->parent_) {
+    n->frameWork_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n->frameWork_) + delta);
+  }
 }
 
 // ----- events

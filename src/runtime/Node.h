@@ -90,7 +90,12 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   std::size_t numChildren() const { return children_.size(); }
   const Ptr& childAt(std::size_t index) const { return children_.at(index); }
   const std::vector<Ptr>& children() const { return children_; }
+  // The children that are visible themselves, in child order: what drawing, hit tests and
+  // bounds look at, so a long list with only a few rows shown costs only those few.
+  const std::vector<Node*>& visibleChildren() const { return visibleChildren_; }
   std::optional<std::size_t> childIndex(const Node& child) const;
+  // The index among the parent's children (0 without a parent).
+  std::size_t indexInParent() const { return indexInParent_; }
   // Moves a child to the index (clamped), without events.
   void setChildIndex(const Node& child, std::size_t index);
   bool contains(const Node& node) const;  // this node or a descendant
@@ -129,6 +134,11 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // takes input, outside it.
   const std::optional<Rect>& clipRect() const { return clipRect_; }
   void setClipRect(std::optional<Rect> rect);
+  // Rounds the clip rectangle's corners for drawing (a picture cut to a rounded frame); input
+  // and bounds keep the plain rectangle. Survives setClipRect. A rounded clip draws through
+  // Cairo rather than the blit fast path.
+  double clipCornerRadius() const { return clipCornerRadius_; }
+  void setClipCornerRadius(double radius);
 
   // ----- input
   // Whether the node itself can be the target of pointer events, and whether its children can.
@@ -154,7 +164,7 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // Bounds of the node's own drawing in local coordinates (empty when it draws nothing).
   virtual Rect contentBounds() const;
   // Bounds of the node and its visible children in the coordinate space of `space` (null: the
-  // stage's); clip rectangles cut them. Costs a walk of the subtree.
+  // stage's); clip rectangles cut them. Costs a walk of the visible part of the subtree.
   Rect bounds(const Node* space = nullptr) const;
   // The size of the bounds in the parent's space (after this node's scale and rotation).
   double width() const;
@@ -189,7 +199,14 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // ----- events
   bool dispatchEvent(Event& event) override;
 
+  // ----- frame work
+  // Whether the node or a descendant has work in every display frame: an "enterFrame" listener
+  // or a playing clip of several frames, shown or hidden. The stage's frame looks only into
+  // subtrees that have some, so its cost follows the work, not the size of the tree.
+  bool hasFrameWork() const { return frameWork_ > 0; }
+
  protected:
+  void onListenersChanged(std::string_view type) final;
   // Called when the node joins a stage (after the tree is linked, before the added-to-stage
   // events go out) or leaves one (after the removed-from-stage events, once unlinked).
   virtual void onStageChanged() {}
@@ -214,6 +231,11 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // After the node's own visibility or alpha changed: marks the stage when its parent shows.
   void markShownChanged();
   void attach(Ptr child, std::size_t index);
+  // Sets the children's indexes in [from, to) after they moved.
+  void renumberChildren(std::size_t from, std::size_t to);
+  // Keep visibleChildren_ in step with a child's visibility; the child's index must be current.
+  void showChild(Node& child);
+  void hideChild(const Node& child);
   struct Hit {
     Node* target = nullptr;  // the node that takes the point
     bool area = false;       // the point is on a visible drawing of the subtree
@@ -221,21 +243,33 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   Hit hitIn(Point local);
   bool hitsArea(Point local) const;
   Rect boundsThrough(const Matrix& toSpace) const;
+  // Kinds of frame work a node has itself.
+  static constexpr std::uint8_t kListensForFrames = 1;
+  static constexpr std::uint8_t kPlaysFrames = 2;
+  bool hasOwnFrameWork(std::uint8_t kind) const { return (ownFrameWork_ & kind) != 0; }
+  void setOwnFrameWork(std::uint8_t kind, bool on);
+  // Adds to the counts of this node and of its ancestors.
+  void addFrameWork(std::ptrdiff_t delta);
 
   std::string name_;
   Node* parent_ = nullptr;
   Stage* stage_ = nullptr;
   std::vector<Ptr> children_;
+  std::vector<Node*> visibleChildren_;  // children with visible_ set, in child order
+  std::size_t indexInParent_ = 0;
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool mouseEnabled_ = true;
   bool mouseChildren_ = true;
   bool buttonMode_ = false;
-  bool isClip_ = false;             // set by Clip, so the stage finds clips without a cast
   bool built_ = false;              // onBuilt has run
   const Clip* timeline_ = nullptr;  // the clip whose frames place this node, if any
   std::uint64_t timelineMark_ = 0;  // the clip's last frame change that placed it
+  std::uint8_t ownFrameWork_ = 0;   // kinds of frame work of this node itself
+  // Frame work of the subtree: one per kind per node, this node included.
+  std::size_t frameWork_ = 0;
   std::optional<Rect> clipRect_;
+  double clipCornerRadius_ = 0;
   std::unique_ptr<Graphics> graphics_;
   std::uint64_t contentVersion_ = 1;
   std::shared_ptr<RasterCache> rasterCache_;

@@ -53,6 +53,7 @@ Runtime::Runtime(RuntimeOptions options, const AudioFactory& makeAudio)
       stores_(options_.dataDir, debug_),
       random_(randomFrom(seed_)) {
   currentRuntime = this;
+  debug_.setTracesShown(options_.debugTraces);
   std::shared_ptr<AudioDevice> device = makeAudio ? makeAudio(*clock_) : nullptr;
   if (!device) {
     device = std::make_shared<SilentAudioDevice>();
@@ -88,7 +89,7 @@ FrameBuffer& Runtime::target() {
     return display_->frameBuffer();
   }
   if (!offscreen_) {
-    offscreen_ = std::make_unique<FrameBuffer>(options_.screenWidth, options_.screenHeight);
+    offscreen_ = std::make_unique<FrameBuffer>(stage_->stageWidth(), stage_->stageHeight());
   }
   return *offscreen_;
 }

@@ -80,7 +80,8 @@ class Runtime {
   std::uint64_t seed() const { return seed_; }
 
   // Where frames go: null detaches (frames are then drawn into an offscreen buffer of the
-  // screen size, made on first use). The surface must outlive the runtime or be detached first.
+  // stage's size, made on first use). A surface is made the stage's size (landscape). The surface
+  // must outlive the runtime or be detached first.
   void attachDisplay(DisplaySurface* surface, PresentMode mode);
   // The frame as of the last change: composites first when the stage changed since.
   const FrameBuffer& frame();

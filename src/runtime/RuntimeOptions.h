@@ -10,6 +10,7 @@
 namespace quintara::runtime {
 
 struct RuntimeOptions {
+  // The device's screen resolution as reported, in either order; the display is landscape.
   int screenWidth = 1280;
   int screenHeight = 720;
   double frameRate = 60;
@@ -22,6 +23,8 @@ struct RuntimeOptions {
   std::string httpBase;
   // Seed of random(); none: taken from the clock.
   std::optional<std::uint64_t> seed;
+  // Whether the debug output's trace lines reach standard error (warnings always do).
+  bool debugTraces = false;
   // The processor architecture name the stage reports (ScreenInfo::cpuArchitecture).
   std::string cpuArchitecture = "x86";
 };

@@ -5,7 +5,10 @@
 namespace quintara::runtime {
 
 Stage::Stage(Loop& loop, ScreenInfo screen)
-    : loop_(loop), screen_(std::move(screen)), width_(screen_.width), height_(screen_.height) {
+    : loop_(loop),
+      screen_(std::move(screen)),
+      width_(screen_.landscapeWidth()),
+      height_(screen_.landscapeHeight()) {
   setName("stage");
   stage_ = this;
   frameHook_ = loop_.addFrameHook([this](Micros) { frame(); });
@@ -216,17 +219,17 @@ void Stage::textInput(const std::string& text) {
 // ----- frames
 
 void Stage::collectFrameWork(Node& node) {
-  if (node.isClip_) {
-    const auto& clip = static_cast<const Clip&>(node);
-    if (clip.playing() && clip.totalFrames() > 1) {
-      frameClips_.emplace_back(&node);
-    }
+  if (node.hasOwnFrameWork(kPlaysFrames)) {
+    frameClips_.emplace_back(&node);
   }
-  if (node.hasEventListener(Event::ENTER_FRAME)) {
+  if (node.hasOwnFrameWork(kListensForFrames)) {
     frameListeners_.emplace_back(&node);
   }
+  // Subtrees without work are passed over; the order of the rest stays depth-first.
   for (const Node::Ptr& child : node.children()) {
-    collectFrameWork(*child);
+    if (child->frameWork_ > 0) {
+      collectFrameWork(*child);
+    }
   }
 }
 

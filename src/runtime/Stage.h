@@ -27,9 +27,14 @@ namespace quintara::runtime {
 class Clip;
 
 struct ScreenInfo {
-  int width = 1280;  // the device's screen resolution in pixels
+  int width = 1280;  // the device's screen resolution in pixels, as the device reports it
   int height = 720;
   std::string cpuArchitecture = "x86";  // the processor architecture name
+
+  // The display area: the app keeps to landscape, so a screen reported upright (480 x 800) is
+  // shown turned, its longer side across.
+  int landscapeWidth() const { return width > height ? width : height; }
+  int landscapeHeight() const { return width > height ? height : width; }
 };
 
 class Stage : public Node {
@@ -39,6 +44,8 @@ class Stage : public Node {
   std::string className() const override { return "Stage"; }
 
   Loop& loop() const { return loop_; }
+  // The display area in pixels; landscape at first (ScreenInfo::landscapeWidth), then whatever
+  // resize() gives.
   int stageWidth() const { return width_; }
   int stageHeight() const { return height_; }
   // A window resize: sets the size and dispatches "resize".
@@ -76,8 +83,9 @@ class Stage : public Node {
   void setFocus(Node* node);
 
   // Runs one display frame's tree work: clip playheads move (frame scripts run), then enterFrame
-  // goes to the listening nodes. Nodes and clips that join during it wait for the next frame.
-  // Costs a walk of the tree; allocates nothing in the steady state.
+  // goes to the listening nodes, hidden ones too, in depth-first order. Nodes and clips that join
+  // during it wait for the next frame. Costs a walk of the subtrees that have frame work only;
+  // allocates nothing in the steady state.
   void frame();
   // Set whenever something on the stage changed since the last clearDirty(); backends present
   // only dirty frames.

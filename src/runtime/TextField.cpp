@@ -121,6 +121,14 @@ void TextField::setWordWrap(bool on) {
   changed();
 }
 
+void TextField::setShrinkToFit(bool on) {
+  if (on == shrinkToFit_) {
+    return;
+  }
+  shrinkToFit_ = on;
+  changed();
+}
+
 void TextField::setMultiline(bool on) {
   multiline_ = on;
 }
@@ -143,7 +151,7 @@ void TextField::setBoxWidth(double width) {
     return;
   }
   boxWidth_ = width;
-  if (wordWrap_) {
+  if (wordWrap_ || shrinkToFit_) {
     layoutDirty_ = true;
   }
   applyAutoSize();
@@ -190,14 +198,17 @@ void TextField::ensureLayout() const {
   }
   PangoLayout* layout = layout_.get();
 
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, TextEngine::families(format_.font).c_str());
-  pango_font_description_set_absolute_size(font,
-                                           std::clamp(format_.size, 1.0, 1000.0) * PANGO_SCALE);
-  pango_font_description_set_weight(font, format_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(font, format_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
+  const auto setSize = [&](double size) {
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, TextEngine::families(format_.font).c_str());
+    pango_font_description_set_absolute_size(font, std::clamp(size, 1.0, 1000.0) * PANGO_SCALE);
+    pango_font_description_set_weight(font, format_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(font,
+                                     format_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+  };
+  setSize(format_.size);
 
   bool laidOut = false;
   if (isHtml_) {
@@ -232,6 +243,24 @@ void TextField::ensureLayout() const {
 
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
+  shrinkDropY_ = 0;
+  const double inner = boxWidth_ - 2 * kGutter;
+  const double full = static_cast<double>(logical.width) / PANGO_SCALE;
+  if (shrinkToFit_ && !wordWrap_ && autoSize_ == TextAutoSize::None && !text_.empty() &&
+      full > inner && inner > 0) {
+    // Glyph widths are not exactly proportional to the size: step down until it fits.
+    const double fullHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+    double size = format_.size * inner / full;
+    for (int tries = 0; tries < 8; ++tries) {
+      setSize(size);
+      pango_layout_get_extents(layout, nullptr, &logical);
+      if (static_cast<double>(logical.width) / PANGO_SCALE <= inner || size <= 1) {
+        break;
+      }
+      size *= 0.97;
+    }
+    shrinkDropY_ = (fullHeight - static_cast<double>(logical.height) / PANGO_SCALE) / 2;
+  }
   textWidth_ = text_.empty() ? 0 : static_cast<double>(logical.width) / PANGO_SCALE;
   textHeight_ = static_cast<double>(logical.height) / PANGO_SCALE;
   logicalX_ = static_cast<double>(logical.x) / PANGO_SCALE;
@@ -299,7 +328,7 @@ void TextField::drawContent(DrawContext& context) const {
   if (!text_.empty()) {
     ensureLayout();
     setSourceColor(cr, format_.color, 1);
-    cairo_move_to(cr, kGutter + layoutOffsetX(), kGutter - logicalY_);
+    cairo_move_to(cr, kGutter + layoutOffsetX(), kGutter - logicalY_ + shrinkDropY_);
     pango_cairo_show_layout(cr, layout_.get());
   }
   if (border_) {

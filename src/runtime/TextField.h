@@ -58,6 +58,11 @@ class TextField : public Node {
   void setAutoSize(TextAutoSize mode);
   bool wordWrap() const { return wordWrap_; }
   void setWordWrap(bool on);
+  // A one-line text wider than the box (less the gutters) is laid out smaller, so that it fits,
+  // and stays centred on the line it would have filled (an amount in a button). Without word
+  // wrap and auto-size only; off at first.
+  bool shrinkToFit() const { return shrinkToFit_; }
+  void setShrinkToFit(bool on);
   // Whether typing may break lines (Enter, typed line breaks). Line breaks already in the text
   // always show.
   bool multiline() const { return multiline_; }
@@ -80,7 +85,7 @@ class TextField : public Node {
     setBoxHeight(height);
   }
 
-  // ----- measuring
+  // ----- measuring (of the text as laid out: shrunk to fit, where it was)
   double textWidth() const;
   double textHeight() const;
   int numLines() const;
@@ -125,6 +130,7 @@ class TextField : public Node {
   TextFormat format_;
   TextAutoSize autoSize_ = TextAutoSize::None;
   bool wordWrap_ = false;
+  bool shrinkToFit_ = false;
   bool multiline_ = false;
   bool background_ = false;
   std::uint32_t backgroundColor_ = 0xFFFFFF;
@@ -142,6 +148,8 @@ class TextField : public Node {
   mutable double textHeight_ = 0;
   mutable double logicalX_ = 0;
   mutable double logicalY_ = 0;
+  // How far a shrunk text is moved down to stay on its line's middle.
+  mutable double shrinkDropY_ = 0;
 };
 
 }  // namespace quintara::runtime

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--server", "localhost:65536"}, "--server"},
         BadCase{{"--http", "ftp://host"}, "--http"}, BadCase{{"--http", "http://"}, "--http"},
         BadCase{{"--autoplay", "0"}, "--autoplay"}, BadCase{{"--autoplay", "ten"}, "--autoplay"},
-        BadCase{{"--headless=3"}, "--headless"},
+        BadCase{{"--headless=3"}, "--headless"}, BadCase{{"--debug=1"}, "--debug"},
         BadCase{{"--config", "/nonexistent/quintara.json"}, "--config"}),
     [](const testing::TestParamInfo<BadCase>& info) {
       std::string name = std::to_string(info.index);
@@ -93,6 +93,7 @@ TEST(CommandLine, DefaultsMatchTheDocumentedOnes) {
   EXPECT_EQ(o.runtime.screenHeight, 720);
   EXPECT_EQ(o.runtime.frameRate, 60);
   EXPECT_FALSE(o.runtime.virtualTime);
+  EXPECT_FALSE(o.runtime.debugTraces);
   EXPECT_FALSE(o.automationPort);
   EXPECT_FALSE(o.runtime.seed);
   EXPECT_EQ(o.runtime.dataDir, "/home/player/.local/share/quintara");
@@ -102,10 +103,10 @@ TEST(CommandLine, DefaultsMatchTheDocumentedOnes) {
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
-  const auto result =
-      parse({"--headless", "--screen", "960x640", "--frame-rate", "59.94", "--virtual-time",
-             "--automation", "0", "--seed", "18446744073709551615", "--data-dir", "/tmp/q",
-             "--server", "127.0.0.1:9000", "--http", "http://127.0.0.1:8080/", "--autoplay", "5"});
+  const auto result = parse(
+      {"--headless", "--screen", "960x640", "--frame-rate", "59.94", "--virtual-time",
+       "--automation", "0", "--seed", "18446744073709551615", "--data-dir", "/tmp/q", "--server",
+       "127.0.0.1:9000", "--http", "http://127.0.0.1:8080/", "--autoplay", "5", "--debug"});
   ASSERT_TRUE(result.options) << result.output;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -119,6 +120,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(o.server, (ServerAddress{"127.0.0.1", 9000}));
   EXPECT_EQ(o.runtime.httpBase, "http://127.0.0.1:8080");
   EXPECT_EQ(o.autoplaySpins, 5);
+  EXPECT_TRUE(o.runtime.debugTraces);
 }
 
 TEST(CommandLine, DataDirectoryFollowsXdgDataHome) {

@@ -122,6 +122,42 @@ TEST_F(ClientProcess, AGuestReachesTheLobbyAtTheSameVirtualTimeEveryRun) {
 
 #endif
 
+// Width and height from a PNG's header.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  const auto word = [&](int at) {
+    return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+           std::uint32_t{header[at + 2]} << 8 | std::uint32_t{header[at + 3]};
+  };
+  return {word(16), word(20)};
+}
+
+// A phone held upright reports 480 x 800; the game is played across its longer side.
+TEST_F(ClientProcess, AnUprightScreenIsDrawnAndShotLandscape) {
+  ChildProcess client(QUINTARA_CLIENT,
+                      {"--headless", "--virtual-time", "--automation", "0", "--screen", "480x800",
+                       "--data-dir", dataDir_.string(), "--seed", "1"});
+  const auto port = announcedPort(client);
+  ASSERT_TRUE(port) << client.errorOutput();
+  RpcClient rpc(*port);
+  EXPECT_EQ(rpc.result("hub")["realStageWidth"], 800);
+  rpc.result("waitFor", {{"name", "loginGuestButton"}, {"state", "visible"}, {"maxMs", 20000}});
+  for (const char* name : {"loginGuestButton", "loginFacebookButton", "followUsBar"}) {
+    const auto found = rpc.result("find", {{"name", name}, {"visibleOnly", true}});
+    ASSERT_EQ(found.size(), 1u) << name;
+    EXPECT_GE(found[0]["x"].get<double>(), 0) << name;
+    EXPECT_LE(found[0]["x"].get<double>() + found[0]["width"].get<double>(), 800.5) << name;
+    EXPECT_LE(found[0]["y"].get<double>() + found[0]["height"].get<double>(), 480.5) << name;
+  }
+  const auto shot = dataDir_ / "upright.png";
+  rpc.result("screenshot", {{"path", shot.string()}});
+  EXPECT_EQ(pngSize(shot), (std::pair<std::uint32_t, std::uint32_t>{800, 480}));
+  rpc.result("quit");
+  EXPECT_EQ(client.wait(), 0) << client.errorOutput();
+}
+
 TEST_F(ClientProcess, RealTimeAdvanceWaitsWhileTheLoopRuns) {
   ChildProcess client(QUINTARA_CLIENT,
                       {"--headless", "--automation", "0", "--data-dir", dataDir_.string()});

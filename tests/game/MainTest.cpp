@@ -3,6 +3,10 @@
 // scripted peer.
 #include "game/Main.h"
 
+#include <httplib.h>
+
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "art/sound/MusicArt.h"
@@ -75,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Main, MainResize,
 class MainTest : public ProtocolFixture {
  public:
   void makeMain(Main::PlayingScreenFactory factory = {}, const Main::SoundAssets& sounds = {},
-                Main::MusicSamples music = {}) {
+                Main::MusicSamples music = {}, std::string policyBase = {}) {
     GameSettings settings;
+    settings.policyBase = std::move(policyBase);
     settings.gameHost = "127.0.0.1";
     settings.gamePort = peer.port();
     main = Main::create(settings, std::move(factory), sounds, std::move(music));
@@ -244,6 +249,45 @@ TEST_F(MainTest, TheInstallationsPictureServerReachesTheHub) {
   settings.pictureServer = "http://pictures.example.test:9000";
   main = Main::create(settings);
   EXPECT_EQ(hub.pictureServer, "http://pictures.example.test:9000");
+}
+
+// The policy file's answer is only noted: a trace line when it came, a warning when it did not,
+// so that a normal start says nothing on standard error.
+TEST_F(MainTest, ThePolicyAnswerIsTracedAndItsFailureShownAsAWarning) {
+  httplib::Server policy;
+  policy.Get("/ok/crossdomain.xml", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<cross-domain-policy/>", "text/xml");
+  });
+  policy.set_keep_alive_max_count(1);
+  const int port = policy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { policy.listen_after_bind(); });
+  while (!policy.is_running()) {
+    std::this_thread::yield();
+  }
+  std::vector<std::string> shown;
+  runtime::DebugOutput& debug = harness.runtime().debug();
+  debug.setSink([&](std::string_view line) { shown.emplace_back(line); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const auto answered = [&](const std::string& text) {
+    runtime::HttpClient& http = harness.runtime().http();
+    for (int i = 0; i < 2000 && !debug.contains(text); ++i) {
+      http.wait(10);
+      harness.advanceMs(20);
+    }
+    return debug.contains(text);
+  };
+
+  makeMain({}, {}, {}, base + "/ok");
+  EXPECT_TRUE(answered("crossdomain.xml: HTTP 200"));
+  main->removeFromParent();
+  main.reset();
+  makeMain({}, {}, {}, base + "/missing");
+  EXPECT_TRUE(answered("crossdomain.xml: HTTP 404"));
+  EXPECT_EQ(shown, std::vector<std::string>{"crossdomain.xml: HTTP 404"});
+
+  debug.setSink({});
+  policy.stop();
+  serving.join();
 }
 
 // ----- the screen flow, row by row

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "game/model/MainData.h"
 
@@ -51,6 +53,25 @@ TEST(ScreenGeometry, RefusesSidesItCannotMeasure) {
   EXPECT_THROW(ScreenGeometry::fromScreen(960, -1), std::invalid_argument);
   EXPECT_THROW(ScreenGeometry::fromScreen(ScreenGeometry::MAX_SIDE + 1, 640),
                std::invalid_argument);
+}
+
+// A composition keeps the stage ratio where the screen holds it and shrinks to the screen's width
+// where it does not: its scaled width is then the real screen's.
+TEST(ScreenGeometry, ACompositionWiderThanTheScreenShrinksToItsWidth) {
+  const struct {
+    int width, height;
+    double contentWidth, expected;
+  } cases[] = {{1280, 720, 958, 1.125},        {2400, 1080, 960, 1.688}, {960, 640, 960, 1},
+               {1024, 768, 958, 1024.0 / 958}, {1024, 768, 960, 1.0664}, {1024, 768, 0, 1.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " for " +
+                 std::to_string(c.contentWidth));
+    const ScreenGeometry g = ScreenGeometry::fromScreen(c.width, c.height);
+    const double designWidth = std::floor(g.deltaWidth / g.stageRatio + 960 + 0.5);
+    const double ratio = ScreenGeometry::fitRatio(g.stageRatio, designWidth, c.contentWidth);
+    EXPECT_NEAR(ratio, c.expected, 1e-3);
+    EXPECT_LE(ratio * c.contentWidth, c.width + 0.5);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ constexpr double kMaxLinesX = kLinesX + kLinesW + kPad;
 constexpr double kInfoX = kMaxLinesX + kMaxLinesW + kPad;
 constexpr double kAutoX = kInfoX + kInfoW + kPad;
 constexpr double kSpinX = kAutoX + kAutoW + kPad;
-constexpr double kValueW = 150;  // the last-win and total-bet texts' boxes
+constexpr double kValueW = 150;     // the last-win and total-bet texts' boxes
+constexpr double kValueInset = 10;  // a value button's text from its edges
 
 PanelStyle amberButton() {
   return PanelStyle{0xFFD27A, 0x9A4E06, Palette::kGoldLight, 3, 14, 0.28, 1};
@@ -58,8 +59,10 @@ void drawBackground(runtime::Graphics& g, const Rect& r) {
 runtime::Clip::Ptr valueButton(runtime::SymbolLibrary& library, const char* name,
                                const char* caption, const char* valueName, double width) {
   const Rect area{0, 0, width, kH};
+  // The Royal machine's top bet ("20,000") shrinks to keep clear of the button's edges.
   auto value = Label::make(valueName, "0", LabelStyle{24, Palette::kCream, true, TextAlign::Center},
-                           {4, 25, width - 8, 38});
+                           {kValueInset, 25, width - 2 * kValueInset, 38});
+  value->setShrinkToFit(true);
   auto face = [area, caption](ButtonState state) {
     auto node = Panel::make({}, area, ButtonClip::styleFor(state, BarPieces::wineButton()));
     const std::uint32_t colour =
@@ -114,12 +117,14 @@ Node::Ptr BottomMenuArt::make(runtime::SymbolLibrary& library) {
   root->addChild(Label::make({}, "WIN", caption, {kInfoX + 16, kTop + 4, 90, 30}));
   root->addChild(Label::make({}, "TOTAL BET", caption, {kInfoX + 16, kTop + 36, 90, 30}));
   const double valueX = kInfoX + kInfoW - kValueW - 20;
-  root->addChild(Label::make("lastWinTxt", "0",
-                             LabelStyle{21, Palette::kGoldLight, true, TextAlign::Right},
-                             {valueX, kTop + 3, kValueW, 32}));
-  root->addChild(Label::make("totalBetTxt", "0",
-                             LabelStyle{18, Palette::kCream, true, TextAlign::Right},
-                             {valueX, kTop + 36, kValueW, 30}));
+  for (auto& field :
+       {Label::make("lastWinTxt", "0", LabelStyle{21, Palette::kGoldLight, true, TextAlign::Right},
+                    {valueX, kTop + 3, kValueW, 32}),
+        Label::make("totalBetTxt", "0", LabelStyle{18, Palette::kCream, true, TextAlign::Right},
+                    {valueX, kTop + 36, kValueW, 30})}) {
+    field->setShrinkToFit(true);
+    root->addChild(field);
+  }
 
   auto bet = valueButton(library, "bet", "BET", "betText", kBetW);
   bet->setPosition(kBetX, kTop);

@@ -114,9 +114,11 @@ Node::Ptr HeaderBarArt::make(runtime::SymbolLibrary& library) {
   auto money = BarPieces::button(library, "myMoney", moneyFace());
   money->setPosition(kMoneyX, kTop);
   root->addChild(money);
-  root->addChild(Label::make("myMoneyTxt", "0",
-                             LabelStyle{21, Palette::kCream, true, TextAlign::Center},
-                             {kMoneyX + 49, kTop, kMoneyW - 104, kH}));
+  auto moneyText =
+      Label::make("myMoneyTxt", "0", LabelStyle{21, Palette::kCream, true, TextAlign::Center},
+                  {kMoneyX + 49, kTop, kMoneyW - 104, kH});
+  moneyText->setShrinkToFit(true);
+  root->addChild(moneyText);
 
   auto jackpot = StretchShape::create(
       "jackpot", {0, 0, kJackpotW, kH}, [](runtime::Graphics& g, const Rect& r) {
@@ -133,9 +135,11 @@ Node::Ptr HeaderBarArt::make(runtime::SymbolLibrary& library) {
   icon->setPosition(kJackpotX + 9, kTop);
   root->addChild(icon);
   const double jackpotTextW = kJackpotW - 180;
-  root->addChild(Label::make("jackpotTxt", "0",
-                             LabelStyle{22, Palette::kGoldLight, true, TextAlign::Right},
-                             {kJackpotX + kJackpotW - jackpotTextW - 13, kTop, jackpotTextW, kH}));
+  auto jackpotText =
+      Label::make("jackpotTxt", "0", LabelStyle{22, Palette::kGoldLight, true, TextAlign::Right},
+                  {kJackpotX + kJackpotW - jackpotTextW - 13, kTop, jackpotTextW, kH});
+  jackpotText->setShrinkToFit(true);
+  root->addChild(jackpotText);
 
   auto payTable = BarPieces::button(
       library, "payTable",

@@ -17,18 +17,29 @@ namespace {
 using runtime::Node;
 
 constexpr int kPopFrames = 9;
-constexpr int kFadeFrames = 12;
+constexpr int kFadeFrames = 18;
+// At 60 frames a second: long enough to read the amount once it has counted up (a second).
+constexpr int kBigWinFrames = 180;
+constexpr int kJackpotFrames = 240;
 
-Node::Ptr rays(std::uint32_t color) {
+constexpr int kRays = 16;
+// The rays turn 2.5 degrees a frame; a turn of one ray's period (22.5 degrees) looks the same,
+// so nine drawings, each turned a step further, make the whole turn. Turned in the drawing
+// rather than by the node, the rays keep to their circle's bounds.
+constexpr double kTurnPerFrame = 2.5;
+constexpr int kTurnSteps = 9;
+
+Node::Ptr rays(std::uint32_t color, double turnDegrees) {
   auto node = Node::create("rays");
   node->setMouseEnabled(false);
   auto& g = node->graphics();
-  constexpr int kRays = 16;
-  constexpr double kRadius = 300;
+  // Within the machine frame round the point where the machine shows the display.
+  constexpr double kRadius = 230;
+  const double turn = turnDegrees * std::numbers::pi / 180;
   g.beginGradientFill(
       runtime::Gradient::radial({0, 0}, kRadius, {{0, color, 0.85}, {1, color, 0}}));
   for (int i = 0; i < kRays; ++i) {
-    const double a0 = 2 * std::numbers::pi * i / kRays;
+    const double a0 = turn + 2 * std::numbers::pi * i / kRays;
     const double a1 = a0 + std::numbers::pi / kRays;
     g.moveTo(0, 0);
     g.lineTo(kRadius * std::cos(a0), kRadius * std::sin(a0));
@@ -65,12 +76,14 @@ Node::Ptr plaque(const WinBannerArt::Look& look) {
 }  // namespace
 
 const WinBannerArt::Look& WinBannerArt::bigWin() {
-  static constexpr Look look{"BIG WIN", 0xFFD54A, 0xFF9A1F, 0xB83A00, 0xFFE9A0, 0xFFFFFF, 72, 10};
+  static constexpr Look look{"BIG WIN", 0xFFD54A, 0xFF9A1F,      0xB83A00,
+                             0xFFE9A0,  0xFFFFFF, kBigWinFrames, 10};
   return look;
 }
 
 const WinBannerArt::Look& WinBannerArt::jackpot() {
-  static constexpr Look look{"JACKPOT", 0xE9B3FF, 0x8E2BD6, 0x3E0A6E, 0xFFD700, 0xFFE45C, 96, 16};
+  static constexpr Look look{"JACKPOT", 0xE9B3FF, 0x8E2BD6,       0x3E0A6E,
+                             0xFFD700,  0xFFE45C, kJackpotFrames, 16};
   return look;
 }
 
@@ -78,7 +91,10 @@ runtime::Clip::Ptr WinBannerArt::make(const Look& look) {
   auto clip = runtime::Clip::create();
   clip->setMouseEnabled(false);
   clip->setMouseChildren(false);
-  auto light = rays(look.rays);
+  std::vector<Node::Ptr> light;
+  for (int step = 0; step < kTurnSteps; ++step) {
+    light.push_back(rays(look.rays, step * kTurnPerFrame));
+  }
   auto board = plaque(look);
   std::vector<Node::Ptr> coins;
   for (int i = 0; i < look.coins; ++i) {
@@ -88,8 +104,7 @@ runtime::Clip::Ptr WinBannerArt::make(const Look& look) {
     runtime::Frame frame;
     const double fade =
         std::clamp((look.frames - 1 - f) / static_cast<double>(kFadeFrames), 0.0, 1.0);
-    runtime::ChildState lightState{light};
-    lightState.rotation = 2.5 * f;
+    runtime::ChildState lightState{light[static_cast<std::size_t>(f % kTurnSteps)]};
     lightState.alpha = std::min(1.0, f / 6.0) * fade;
     frame.children.push_back(lightState);
     // Coins fall round the plaque in a loop, each on its own lane and phase.

@@ -1,8 +1,9 @@
 #pragma once
 // The big-win ("zBigWinEffect") and jackpot ("zJackpotEffect") displays, centred on the origin
 // (the machine places them at its centre): turning light rays behind a plaque whose words pop
-// in, coins showering round it, everything fading out at the end. The machine shows the amount
-// over it in a field of its own.
+// in, coins showering round it, everything fading out at the end: about 3 s for the big win and
+// 4 s for the jackpot at 60 frames a second, so that the amount the machine counts up over it in
+// a field of its own (within a second) stays readable for two seconds or more.
 
 #include <cstdint>
 #include <string_view>

@@ -19,6 +19,9 @@ void AvatarArt::addParts(runtime::Node& root, double size) {
     g.endFill();
     Icons::person(g, {size * 0.16, size * 0.18, size * 0.68, size * 0.82}, 0xAEB8CC, 0.9);
   }
+  // The picture the avatar puts in the holder is cut to the frame's rounded outline, so that its
+  // corners do not stand out of the frame (the avatar sets the clip's rectangle).
+  holder->setClipCornerRadius(radius);
   root.addChild(holder);
 
   // A ring inside the frame's square (outer and inner outline in one even-odd fill), so the

@@ -132,12 +132,21 @@ runtime::Node::Ptr title() {
   g.drawRoundRect(14, 14, w - 28, 144, 20);
   g.noLineStyle();
   Icons::crown(g, {w / 2 - 42, -46, 84, 58}, Palette::kGold, Palette::kWineLight);
-  for (double side : {0.0, 1.0}) {
-    const double cx = side == 0 ? 44 : w - 44;
-    Icons::star(g, cx, 86, 18, 7, Palette::kGold);
-  }
-  node->addChild(Label::shadowed({}, "QUINTARA", {62, Palette::kGoldLight}, {0, 22, w, 86}, 3));
+  auto name =
+      Label::shadowed("titleName", "QUINTARA", {56, Palette::kGoldLight}, {0, 22, w, 86}, 3);
+  node->addChild(name);
   node->addChild(Label::make({}, "SOCIAL  SLOTS", {22, Palette::kCream}, {0, 108, w, 36}));
+  // A star on either side of the name, clear of its letters by a fixed gap.
+  const auto field = std::dynamic_pointer_cast<runtime::TextField>(name->childAt(1));
+  const double halfName = field->textWidth() / 2;
+  constexpr double kStar = 16;
+  constexpr double kGap = 14;
+  for (const double side : {-1.0, 1.0}) {
+    auto star = runtime::Node::create(side < 0 ? "titleStarLeft" : "titleStarRight");
+    Icons::star(star->graphics(), 0, 0, kStar, kStar * 0.4, Palette::kGold);
+    star->setPosition(w / 2 + side * (halfName + kGap + kStar), 65);
+    node->addChild(star);
+  }
   return node;
 }
 
@@ -158,12 +167,13 @@ runtime::Clip::Ptr signInButton(runtime::SymbolLibrary& library, const char* nam
 
 runtime::Node::Ptr followUsBar(runtime::SymbolLibrary& library) {
   auto bar = runtime::Node::create("followUsBar");
-  // A tab that runs off the right edge of the screen.
   PanelStyle tab = Panel::frame();
   tab.radius = 30;
   tab.top = Palette::kWine;
   tab.bottom = Palette::kInk;
-  bar->addChild(Panel::make("tab", {0, 0, 340, 60}, tab));
+  // Wide enough for the one link the bar shows (the community page, moved to the second link's
+  // place) and no more: the bar stands W - 224 from the left, and ends 10 units short of the edge.
+  bar->addChild(Panel::make("tab", {0, 0, LoadingScreenArt::kFollowUsWidth, 60}, tab));
   bar->addChild(Label::make({}, "FOLLOW US", {17, Palette::kCream}, {12, 0, 136, 60}));
   auto roundButton = [&](const char* name, std::uint32_t colour, const char* letter) {
     PanelStyle s{Palette::lighter(colour, 0.3),

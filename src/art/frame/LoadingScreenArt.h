@@ -18,6 +18,7 @@ class LoadingScreenArt {
   static constexpr double kSplashWidth = 1200;
   static constexpr double kTitleWidth = 480;
   static constexpr double kSignInWidth = 310;  // each sign-in button
+  static constexpr double kFollowUsWidth = 214;
 
   static runtime::Node::Ptr make(runtime::SymbolLibrary& library);
   static runtime::Clip::Ptr makeSplash();

@@ -56,9 +56,6 @@ void drawEmblem(runtime::Graphics& g, Tier tier, const Rect& box) {
       Icons::crown(g, {cx - 70, box.y + 30, 140, 100}, c.metal, c.accent);
       break;
   }
-  for (int i = 0; i < 3; ++i) {
-    Icons::star(g, box.x + 24 + i * 86, box.y + 22 + (i % 2) * 110, 7, 3, Palette::kWhite, 0.7);
-  }
 }
 
 runtime::Node::Ptr tierFace(Tier tier, const std::string& title, ButtonState state) {
@@ -75,11 +72,22 @@ runtime::Node::Ptr tierFace(Tier tier, const std::string& title, ButtonState sta
   PanelStyle inner{c.accent, c.accentDark, c.metalDark, 3, 16, 0.18, 1};
   inner = ButtonClip::styleFor(state, inner);
   Panel::draw(g, window, inner);
-  drawEmblem(g, tier, window);
+  auto emblem = runtime::Node::create("emblem");
+  drawEmblem(emblem->graphics(), tier, window);
+  face->addChild(emblem);
+  // Two sparkles in the window's top corners, clear of the emblem.
+  for (const double x : {window.x + 24, window.right() - 24}) {
+    auto sparkle = runtime::Node::create("sparkle");
+    Icons::star(sparkle->graphics(), 0, 0, 7, 3, Palette::kWhite, 0.7);
+    sparkle->setPosition(x, window.y + 22);
+    face->addChild(sparkle);
+  }
   if (state == ButtonState::Disabled) {
-    g.beginFill(0x808080, 0.45);
-    g.drawRoundRect(window.x, window.y, window.width, window.height, 16);
-    g.endFill();
+    auto dim = runtime::Node::create("dim");
+    dim->graphics().beginFill(0x808080, 0.45);
+    dim->graphics().drawRoundRect(window.x, window.y, window.width, window.height, 16);
+    dim->graphics().endFill();
+    face->addChild(dim);
   }
   const std::uint32_t text = state == ButtonState::Disabled ? 0xDDDDDD : Palette::kWhite;
   face->addChild(Label::shadowed({}, title, {30, text}, {0, 230, w, 40}, 2, c.metalDark));
@@ -177,6 +185,7 @@ runtime::Node::Ptr LobbyScreenArt::make(runtime::SymbolLibrary& library) {
   auto money = runtime::TextField::create("myMoneyTxt");
   money->setDefaultTextFormat(Label::format({24, Palette::kGoldLight, true}));
   money->setSelectable(false);
+  money->setShrinkToFit(true);
   money->setBoxSize(kStoreWidth - 104, 36);
   money->setPosition(store->x() + 49, 24);
   root->addChild(money);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/bars/StretchShape.h"
 #include "art/gift/GiftDrawing.h"
 #include "art/gift/GiftTimeline.h"
 #include "runtime/Clip.h"
@@ -13,19 +14,21 @@ namespace {
 using runtime::Graphics;
 using runtime::Rect;
 
-// An amount plate: "bg" (sized by the code to the text) and "moneyDisplay" left-aligned in it.
+// An amount plate centred on the sprite's origin, whatever the amount: "bg", which the code
+// widens to the text (from the origin, as it places it there), is drawn round the origin and keeps
+// its round ends when widened; "moneyDisplay" keeps its centre there as it fits the text.
 runtime::Node::Ptr moneySprite(const std::string& name, std::uint32_t top, std::uint32_t bottom,
                                std::uint32_t text) {
+  constexpr double w = GiftPopupArt::kMoneyBgWidth;
+  constexpr double h = GiftPopupArt::kMoneyBgHeight;
   auto sprite = runtime::Node::create(name);
   sprite->setMouseChildren(false);
-  sprite->addChild(GiftDrawing::shape("bg", [top, bottom](Graphics& g) {
-    GiftDrawing::panel(g, {0, 0, GiftPopupArt::kMoneyBgWidth, GiftPopupArt::kMoneyBgHeight}, top,
-                       bottom, GiftColours::kGoldDark, 2, 8, 0.25);
-  }));
-  auto display =
-      GiftDrawing::label("moneyDisplay", "0", {16, text, true, runtime::TextAlign::Left},
-                         {5, 0, GiftPopupArt::kMoneyBgWidth - 10, GiftPopupArt::kMoneyBgHeight});
-  display->setAutoSize(runtime::TextAutoSize::Left);
+  sprite->addChild(
+      StretchShape::create("bg", {-w / 2, 0, w, h}, [top, bottom](Graphics& g, const Rect& area) {
+        GiftDrawing::panel(g, area, top, bottom, GiftColours::kGoldDark, 2, 8, 0.25);
+      }));
+  auto display = GiftDrawing::label("moneyDisplay", "0", {16, text, true}, {-w / 2, 0, w, h});
+  display->setAutoSize(runtime::TextAutoSize::Center);
   sprite->addChild(display);
   return sprite;
 }
@@ -39,22 +42,26 @@ runtime::Clip::Ptr special(int n) {
   auto box = GiftDrawing::shape("box", [](Graphics& g) {
     GiftDrawing::giftBox(g, {-45, -45, 90, 88});
   });
-  box->addChild(
-      GiftDrawing::shadowedLabel("mark", "?", {34, GiftColours::kGoldLight}, {-30, -10, 60, 50}));
-  GiftTimeline timeline({glow, box});
-  const int idle = timeline.segment({{Pose::hidden()}, {Pose::at(0, 0)}});
+  // The question mark goes once the gift is revealed, so that its amount shows alone on it.
+  auto mark =
+      GiftDrawing::shadowedLabel("mark", "?", {34, GiftColours::kGoldLight}, {-30, -10, 60, 50});
+  GiftTimeline timeline({glow, box, mark});
+  const int idle = timeline.segment({{Pose::hidden()}, {Pose::at(0, 0)}, {Pose::at(0, 0)}});
   timeline.stopAt(idle);
   const int zoom = timeline.segment(
       {GiftTimeline::join(GiftTimeline::move(Pose::at(0, 0, 0.5, 0), Pose::at(0, 0, 1.25, 1), 8),
                           GiftTimeline::move(Pose::at(0, 0, 1.25, 1), Pose::at(0, 0, 1.1, 0.8), 6)),
        GiftTimeline::join(
            GiftTimeline::move(Pose::at(0, 0), Pose::at(0, -6, 1.2, 1), 8, Easing::OutBack),
-           GiftTimeline::move(Pose::at(0, -6, 1.2, 1), Pose::at(0, -4, 1.12, 1), 6))},
+           GiftTimeline::move(Pose::at(0, -6, 1.2, 1), Pose::at(0, -4, 1.12, 1), 6)),
+       {Pose::hidden()}},
       "zoom");
   timeline.stopAt(zoom + 13);
-  const int fade = timeline.segment(
-      {{Pose::hidden()}, GiftTimeline::move(Pose::at(0, 0), Pose::at(0, 4, 0.88, 0.55), 10)},
-      "fade");
+  const int fade =
+      timeline.segment({{Pose::hidden()},
+                        GiftTimeline::move(Pose::at(0, 0), Pose::at(0, 4, 0.88, 0.55), 10),
+                        {Pose::hidden()}},
+                       "fade");
   timeline.stopAt(fade + 9);
   timeline.build(*clip);
   return clip;
@@ -70,7 +77,7 @@ runtime::Node::Ptr GiftPopupArt::makeMoneyEffect(runtime::SymbolLibrary& library
                            GiftColours::kWine);
   effect->setMouseChildren(false);
 
-  const double left = -kMoneyBgWidth / 2;
+  const double left = 0;  // the plates are centred on their sprites' origins
   const double top = -kMoneyBgHeight / 2;
   GiftTimeline timeline({money, bonus});
   // The amount before the multiplier rises into place...

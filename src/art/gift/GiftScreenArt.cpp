@@ -14,15 +14,20 @@ using runtime::Rect;
 // The felt table both screens stand on.
 runtime::Node::Ptr table() {
   return GiftDrawing::shape("background", [](Graphics& g) {
-    GiftDrawing::panel(g, {0, 0, GiftScreenArt::kWidth, GiftScreenArt::kHeight},
-                       GiftColours::kFeltLight, GiftColours::kFeltDark, GiftColours::kBronze, 5, 18,
-                       0.1);
-    // A light in the middle of the table, kept inside it so the screen measures the game area.
+    // The whole game area takes presses ("touch anywhere"), the table or not.
+    g.beginFill(GiftColours::kInk, 0);
+    g.drawRect(0, 0, GiftScreenArt::kWidth, GiftScreenArt::kHeight);
+    g.endFill();
+    constexpr double x = GiftScreenArt::kTableX;
+    constexpr double w = GiftScreenArt::kTableWidth;
+    GiftDrawing::panel(g, {x, 0, w, GiftScreenArt::kHeight}, GiftColours::kFeltLight,
+                       GiftColours::kFeltDark, GiftColours::kBronze, 5, 18, 0.1);
+    // A light in the middle of the table, kept inside it.
     g.beginGradientFill(
         runtime::Gradient::radial({GiftScreenArt::kWidth / 2, GiftScreenArt::kHeight / 2}, 420,
                                   {runtime::GradientStop{0, GiftColours::kRibbonLight, 0.18},
                                    runtime::GradientStop{1, GiftColours::kRibbonLight, 0}}));
-    g.drawRoundRect(5, 5, GiftScreenArt::kWidth - 10, GiftScreenArt::kHeight - 10, 13);
+    g.drawRoundRect(x + 5, 5, w - 10, GiftScreenArt::kHeight - 10, 13);
     g.endFill();
   });
 }
@@ -78,27 +83,34 @@ runtime::Node::Ptr GiftScreenArt::makeGameplayScreen(runtime::SymbolLibrary& lib
   auto screen = library.make<runtime::Node>("GiftGameplayScreen");
   screen->addChild(table());
   // The side panel with the game's two counters.
+  // The side panel with the game's two counters, between the table's edge and the board with
+  // the same margins as the board's on the right.
+  constexpr double kPanelX = kTableX + kMargin;
+  constexpr double kPanelW = kBoardX - kMargin / 2 - kPanelX;
+  constexpr double kInset = 14;
   screen->addChild(GiftDrawing::shape("sidePanel", [](Graphics& g) {
-    GiftDrawing::panel(g, {14, 15, 193, 450}, GiftColours::kWine, GiftColours::kInk,
-                       GiftColours::kBronze, 4, 16);
-    GiftDrawing::panel(g, {30, 88, 161, 84}, GiftColours::kInk, GiftColours::kWine,
-                       GiftColours::kGoldDark, 2, 12, 0);
-    GiftDrawing::panel(g, {30, 252, 161, 84}, GiftColours::kInk, GiftColours::kWine,
-                       GiftColours::kGoldDark, 2, 12, 0);
-    GiftDrawing::giftBox(g, {78, 372, 64, 60});
+    GiftDrawing::panel(g, {kPanelX, kBoardY, kPanelW, kBoardHeight}, GiftColours::kWine,
+                       GiftColours::kInk, GiftColours::kBronze, 4, 16);
+    GiftDrawing::panel(g, {kPanelX + kInset, 88, kPanelW - 2 * kInset, 84}, GiftColours::kInk,
+                       GiftColours::kWine, GiftColours::kGoldDark, 2, 12, 0);
+    GiftDrawing::panel(g, {kPanelX + kInset, 252, kPanelW - 2 * kInset, 84}, GiftColours::kInk,
+                       GiftColours::kWine, GiftColours::kGoldDark, 2, 12, 0);
+    GiftDrawing::giftBox(g, {kPanelX + kPanelW / 2 - 32, 372, 64, 60});
   }));
+  const Rect text{kPanelX + 4, 0, kPanelW - 8, 0};
   screen->addChild(GiftDrawing::label("multiplierCaption", "MULTIPLIER",
-                                      {20, GiftColours::kGoldLight}, {20, 40, 181, 40}));
-  screen->addChild(
-      GiftDrawing::label("_multiplierDisplay", "1X", {50, GiftColours::kGold}, {20, 92, 181, 76}));
+                                      {20, GiftColours::kGoldLight}, {text.x, 40, text.width, 40}));
+  screen->addChild(GiftDrawing::label("_multiplierDisplay", "1X", {50, GiftColours::kGold},
+                                      {text.x, 92, text.width, 76}));
   screen->addChild(GiftDrawing::label("picksCaption", "PICKS LEFT", {20, GiftColours::kGoldLight},
-                                      {20, 204, 181, 40}));
-  screen->addChild(
-      GiftDrawing::label("_picksDisplay", "10", {50, GiftColours::kCream}, {20, 256, 181, 76}));
-  // The board's background under the gift area.
+                                      {text.x, 204, text.width, 40}));
+  screen->addChild(GiftDrawing::label("_picksDisplay", "10", {50, GiftColours::kCream},
+                                      {text.x, 256, text.width, 76}));
+  // The board's background round the tiles, with a margin on every side so that no tile covers
+  // its border.
   screen->addChild(GiftDrawing::shape("board", [](Graphics& g) {
-    GiftDrawing::panel(g, {kGiftAreaX - 8, kGiftAreaY - 8, kGiftAreaWidth + 6, kGiftAreaHeight + 2},
-                       GiftColours::kFeltDark, 0x082716, GiftColours::kBronzeDark, 3, 16, 0.06);
+    GiftDrawing::panel(g, {kBoardX, kBoardY, kBoardWidth, kBoardHeight}, GiftColours::kFeltDark,
+                       0x082716, GiftColours::kBronzeDark, 3, 16, 0.06);
   }));
   return screen;
 }

@@ -33,26 +33,28 @@ Clip::Ptr tierFrames() {
   return clip;
 }
 
+// On the left pillar, above the pay-line badges, so that it hides none of the reels' cells.
 Node::Ptr freeSpinCounter() {
-  constexpr double kWidth = 180;
-  constexpr double kHeight = 60;
   auto node = Node::create("countFreeSpinIcon");
   node->setMouseEnabled(false);
   node->setMouseChildren(false);
-  node->setPosition(kCentreX - kWidth / 2, 4);
+  node->setPosition(G::kCounterLeft, G::kCounterTop);
+  const double w = G::kCounterWidth;
+  const double h = G::kCounterHeight;
   PanelStyle style = Panel::frame();
-  style.alpha = 0.92;
-  style.radius = 16;
-  Panel::draw(node->graphics(), {0, 0, kWidth, kHeight}, style);
+  style.alpha = 0.95;
+  style.radius = 10;
+  style.borderWidth = 2;
+  Panel::draw(node->graphics(), {0, 0, w, h}, style);
   LabelStyle caption;
-  caption.size = 13;
+  caption.size = 10;
   caption.colour = Palette::kGoldLight;
-  node->addChild(Label::make("freeSpinLabel", "FREE SPINS", caption, {0, 4, kWidth, 18}));
+  node->addChild(Label::make("freeSpinLabel", "FREE", caption, {0, 3, w, 13}));
+  node->addChild(Label::make("freeSpinLabel2", "SPINS", caption, {0, 14, w, 13}));
   LabelStyle number;
-  number.size = 26;
+  number.size = 22;
   number.colour = Palette::kCream;
-  auto field = Label::make("freeSpinNumber", "0", number, {0, 20, kWidth, 38});
-  node->addChild(field);
+  node->addChild(Label::make("freeSpinNumber", "0", number, {0, 25, w, h - 27}));
   return node;
 }
 

@@ -18,6 +18,12 @@ struct MachineGeometry {
   // Where the playing code puts the big-win and jackpot clips, and where the coin burst starts.
   static constexpr double kEffectX = 480;
   static constexpr double kEffectY = 236;
+  // The free-spin counter at the top of the left pillar, clear of the reels; the pay-line badges
+  // on both pillars start below it.
+  static constexpr double kCounterLeft = 3;
+  static constexpr double kCounterTop = 4;
+  static constexpr double kCounterWidth = 58;
+  static constexpr double kCounterHeight = 56;
 
   static constexpr double reelX(int reel) { return kReelLeft + kReelPitch * reel; }
   static constexpr double cellCentreX(int reel) { return reelX(reel) + kCellWidth / 2; }

@@ -22,11 +22,12 @@ constexpr double kStroke = 6;
 constexpr double kShade = 10;  // the dark edge under the stroke
 constexpr double kMend = 6;    // how far a joint is redrawn along each segment
 constexpr double kBadgeWidth = 38;
-constexpr double kBadgeHeight = 20;
-constexpr double kLeftBadgeX = 31;  // centres on the two pillars
-constexpr double kRightBadgeX = G::kFrameWidth - 31;
-constexpr double kFirstSlotY = 13;
-constexpr double kLastSlotY = G::kFrameHeight - 13;
+constexpr double kBadgeHeight = 18;
+constexpr double kLeftBadgeX = 32;  // centres on the two pillars
+constexpr double kRightBadgeX = G::kFrameWidth - 32;
+// Below the free-spin counter, down to the frame's bottom edge: 2.5 units between badges.
+constexpr double kFirstSlotY = G::kCounterTop + G::kCounterHeight + 3 + kBadgeHeight / 2;
+constexpr double kLastSlotY = G::kFrameHeight - 3 - kBadgeHeight / 2;
 
 // The badges of one side share the pillar: ordered by the rows the lines cross from that side
 // inwards, so a badge sits level with where its line enters the reels.
@@ -103,7 +104,7 @@ Node::Ptr badge(std::string name, double cx, double cy, int number, std::uint32_
   g.endFill();
   g.noLineStyle();
   LabelStyle style;
-  style.size = 13;
+  style.size = 12;
   style.colour = lightColour(colour) ? Palette::kInk : Palette::kWhite;
   node->addChild(
       Label::make("number", std::to_string(number), style,

@@ -56,18 +56,20 @@ runtime::Clip::Ptr control(runtime::SymbolLibrary& library, const char* name, co
   const double h = Art::kControlHeight;
   PanelStyle look = style;
   look.radius = h / 2;
-  auto button = ButtonClip::make(
-      library, name,
-      ButtonClip::panelFace({{0, 0, width, h},
-                             look,
-                             caption,
-                             {captionSize, Palette::kWhite},
-                             {icon ? 30.0 : 4.0, 0, width - (icon ? 36.0 : 8.0), h},
-                             [icon, h](Node& face, ButtonState state) {
-                               if (icon) {
-                                 icon(face.graphics(), 18, h / 2, state == ButtonState::Disabled);
-                               }
-                             }}));
+  // Member by member: GCC 12 takes the braced form's defaulted font for uninitialised at -O3.
+  FaceLook face;
+  face.area = {0, 0, width, h};
+  face.style = look;
+  face.text = caption;
+  face.label.size = captionSize;
+  face.label.colour = Palette::kWhite;
+  face.labelArea = {icon ? 30.0 : 4.0, 0, width - (icon ? 36.0 : 8.0), h};
+  face.decorate = [icon, h](Node& node, ButtonState state) {
+    if (icon) {
+      icon(node.graphics(), 18, h / 2, state == ButtonState::Disabled);
+    }
+  };
+  auto button = ButtonClip::make(library, name, ButtonClip::panelFace(std::move(face)));
   button->setPosition(x, Art::kControlY);
   return button;
 }

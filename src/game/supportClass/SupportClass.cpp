@@ -42,8 +42,11 @@ std::string SupportClass::formatNumber(double amount) {
   if (amount == 0) {
     return "0";
   }
-  if (amount < 0) {
-    return "-" + formatNumber(-amount);
+  // The sign goes in front of the magnitude's digits (put there rather than prepended: GCC 12
+  // reports a false overlap for a string prepended to a returned one).
+  const bool negative = amount < 0;
+  if (negative) {
+    amount = -amount;
   }
   std::string digits;
   if (std::isfinite(amount) && amount < TWO_TO_64) {
@@ -66,7 +69,10 @@ std::string SupportClass::formatNumber(double amount) {
     digits = buffer.data();
   }
   std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
+  out.reserve(1 + digits.size() + digits.size() / 3);
+  if (negative) {
+    out.push_back('-');
+  }
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/CONFIG.h"
+#include "game/ScreenGeometry.h"
 #include "game/model/MainData.h"
 #include "game/view/effectLayer/EffectLayer.h"
 #include "game/view/slotMachine/slotColumn/SlotColumn.h"
@@ -390,7 +391,9 @@ void MachineContainer::onFreeSpinStatus() {
 void MachineContainer::onStageChanged() {
   if (onStage()) {
     const double ratio = mainData.stageRatio.value_or(1);
-    setScale(ratio);
+    // Narrower than the frame (a 4:3 screen), the machine shrinks to the screen's width.
+    setScale(1);
+    setScale(ScreenGeometry::fitRatio(ratio, mainData.designWidth(), width()));
     const double realWidth = mainData.realStageWidth.value_or(stage()->stageWidth());
     setX((realWidth - width()) / 2);
     setY(CONFIG::MACHINE_PADDING_TOP * ratio);

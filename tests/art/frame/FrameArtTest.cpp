@@ -136,6 +136,58 @@ TEST_F(FrameArtTest, TheLoadingScreenSplashesThenHoldsOnTheSignInLayout) {
   stage->removeChildren();
 }
 
+// The tier cards' sparkles keep to the window's corners: none lies over the tier's emblem, in
+// any of the button's looks.
+TEST_F(FrameArtTest, NoSparkleLiesOverATiersEmblem) {
+  const auto lobby = library.create("zLobbyScreen");
+  for (const char* tier : {"commonerSlot", "nobleSlot", "royalSlot"}) {
+    const auto button = std::dynamic_pointer_cast<runtime::Clip>(
+        find(*lobby, std::string("slotSelection/") + tier));
+    ASSERT_NE(button, nullptr) << tier;
+    for (int frame = 1; frame <= button->totalFrames(); ++frame) {
+      SCOPED_TRACE(std::string(tier) + " frame " + std::to_string(frame));
+      button->gotoAndStop(frame);
+      const runtime::Node::Ptr emblem = button->findDescendant("emblem");
+      ASSERT_NE(emblem, nullptr);
+      const runtime::Rect icon = emblem->bounds(button.get());
+      ASSERT_FALSE(icon.empty());
+      int sparkles = 0;
+      for (const auto& face : button->children()) {
+        for (const auto& part : face->children()) {
+          if (part->name() == "sparkle") {
+            ++sparkles;
+            EXPECT_TRUE(part->bounds(button.get()).intersected(icon).empty());
+          }
+        }
+      }
+      EXPECT_EQ(sparkles, 2);
+    }
+  }
+}
+
+// The sign-in title's stars stand clear of the name's letters and inside the plaque.
+TEST_F(FrameArtTest, TheTitleStarsStandClearOfTheName) {
+  const auto signIn = loadingScreen();
+  signIn->gotoAndStop(signIn->totalFrames());
+  const runtime::Node::Ptr title = find(*signIn, "title");
+  ASSERT_NE(title, nullptr);
+  const auto name =
+      std::dynamic_pointer_cast<runtime::TextField>(title->findDescendant("titleName"));
+  ASSERT_NE(name, nullptr);
+  const runtime::Rect box = name->bounds(title.get());
+  const double centre = box.x + box.width / 2;
+  const runtime::Rect letters{centre - name->textWidth() / 2, box.y, name->textWidth(), box.height};
+  for (const char* side : {"titleStarLeft", "titleStarRight"}) {
+    SCOPED_TRACE(side);
+    const runtime::Node::Ptr star = title->findDescendant(side);
+    ASSERT_NE(star, nullptr);
+    const runtime::Rect r = star->bounds(title.get());
+    EXPECT_GE(std::max(letters.x - r.right(), r.x - letters.right()), 8);
+    EXPECT_GE(r.x, 14);
+    EXPECT_LE(r.right(), title->width() - 14);
+  }
+}
+
 TEST_F(FrameArtTest, TheAvatarMaskFramesExactlyThePictureHolder) {
   const auto avatar = library.create("zAvatarDefault");
   const auto holder = find(*avatar, "avatarBackground");

@@ -106,6 +106,36 @@ TEST_F(MachineContainerArtTest, EachTierFrameSpansTheReelsWithEqualMarginsAndLoo
   EXPECT_EQ(gapColours.size(), 3u);
 }
 
+// Shown for the whole of free-spin mode: it hides no reel cell and no pay-line badge, and its
+// number fits inside it.
+TEST_F(MachineContainerArtTest, TheFreeSpinCounterStandsClearOfTheReelsAndTheLineBadges) {
+  auto counter = machine->childByName("countFreeSpinIcon");
+  ASSERT_NE(counter, nullptr);
+  auto number = counter->childAs<TextField>("freeSpinNumber");
+  ASSERT_NE(number, nullptr);
+  number->setText("20");
+  const runtime::Rect box = counter->bounds(machine.get());
+  const runtime::Rect reels{G::reelX(0), G::kReelTop, G::reelX(4) + G::kCellWidth - G::reelX(0),
+                            3 * G::kCellHeight};
+  EXPECT_TRUE(box.intersected(reels).empty()) << box.x << ".." << box.right();
+  EXPECT_GE(box.x, 0);
+  EXPECT_GE(box.y, 0);
+  const runtime::Rect text = number->bounds(machine.get());
+  EXPECT_GE(number->boxWidth(), number->textWidth());
+  EXPECT_TRUE(text.x >= box.x && text.y >= box.y && text.right() <= box.right() &&
+              text.bottom() <= box.bottom());
+
+  auto lines = machine->childByName("lineMC");
+  ASSERT_NE(lines, nullptr);
+  for (std::size_t line = 0; line < lines->numChildren(); ++line) {
+    for (const char* side : {"leftBadge", "rightBadge"}) {
+      const runtime::Rect badge = lines->childAt(line)->childByName(side)->bounds(machine.get());
+      EXPECT_TRUE(badge.intersected(box).empty()) << "line " << line << " " << side;
+      EXPECT_TRUE(badge.intersected(reels).empty()) << "line " << line << " " << side;
+    }
+  }
+}
+
 // Drawing n alone crosses, on each reel, the centre of the cell of the server's line n and of
 // no other row; its stroke is its own colour, and both badges show its number.
 TEST_F(MachineContainerArtTest, PayLineDrawingsCrossExactlyTheServersLines) {

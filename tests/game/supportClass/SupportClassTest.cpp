@@ -35,6 +35,9 @@ TEST(SupportClassTest, FormatNumberRoundsHalfUpToTenthsThenCutsAndGroups) {
       {1234.94, "1,234"},
       {1234.95, "1,235"},
       {999999.96, "1,000,000"},
+      {-5, "-5"},
+      {-1234.95, "-1,235"},
+      {-1234567, "-1,234,567"},
   };
   for (const auto& [amount, expected] : cases) {
     EXPECT_EQ(SupportClass::formatNumber(amount), expected) << amount;

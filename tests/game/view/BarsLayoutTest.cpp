@@ -7,6 +7,7 @@
 #include "game/CONFIG.h"
 #include "game/view/BottomBar.h"
 #include "game/view/HeaderBar.h"
+#include "runtime/TextField.h"
 #include "tests/game/view/BarTestSupport.h"
 
 namespace quintara::game::testing {
@@ -95,6 +96,43 @@ TEST_P(BarsLayout, BottomBarSpansTheScreenAlongTheBottomEdgeClearOfTheMachine) {
   const Rect counter = boundsOf(root, "countSpinIcon");
   EXPECT_NEAR(counter.x, boundsOf(root, "spin").x, 0.5);
   EXPECT_TRUE(inside(boundsOf(root, "countSpinIcon/countSpin"), counter));
+}
+
+// The Royal machine's top bet is the widest value the bet button shows; the text shrinks to keep
+// clear of the button's edges, and so does a balance or jackpot too long for its panel.
+TEST_P(BarsLayout, LongAmountsFitInsideTheirButtonsAndPanels) {
+  BarPlatform::setMachine({1000, 2000, 5000, 10000, 20000}, 20000, {0, 1, 2}, 4.5e15);
+  auto bottom = std::make_shared<BottomBar>();
+  bottom->resize();
+  platform.harness.stage().addChild(bottom);
+  auto header = std::make_shared<HeaderBar>();
+  header->resize();
+  platform.harness.stage().addChild(header);
+  hub.slotsInfo->jackpot = 4.5e15;
+  hub.dispatch(MainData::GET_SLOTS_INFO_SUCCESS);
+  header->setMyMoney(4.5e15);
+  platform.frames(120);
+  const double ratio = *hub.stageRatio;
+  const struct {
+    const runtime::Node& root;
+    const char* text;
+    const char* holder;
+    double margin;  // design units from the holder's edges at least
+  } fields[] = {{*bottom->contentNode(), "betText", "bet", 8},
+                {*header->contentNode(), "myMoneyTxt", "myMoney", 40},
+                {*header->contentNode(), "jackpotTxt", "jackpot", 10}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.text);
+    const auto field = std::dynamic_pointer_cast<runtime::TextField>(f.root.findDescendant(f.text));
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->text().size(), 5u) << field->text();
+    const Rect box = field->bounds();
+    const double shown = field->textWidth() * ratio;
+    const Rect holder = boundsOf(f.root, f.holder);
+    EXPECT_LE(shown, box.width - 2 * runtime::TextField::kGutter * ratio + 0.5);
+    EXPECT_GE(box.x - holder.x, f.margin * ratio - 0.5);
+    EXPECT_GE(holder.right() - box.right(), f.margin * ratio - 0.5);
+  }
 }
 
 TEST_P(BarsLayout, HeaderBarSharesTheTopEdgeAboveTheMachine) {

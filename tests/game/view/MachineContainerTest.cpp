@@ -282,11 +282,18 @@ TEST_P(MachineWinDisplayTest, ShowsTheRightDisplayAndShowsItAgainEachCycle) {
         c.expected == Display::Jackpot ? machine->jackpotEffect() : machine->bigWinEffect();
     EXPECT_TRUE(clip.playing());
     EXPECT_TRUE(machine->findDescendant(holder)->visible());
-    // The amount counts up from 0 to the win within a second.
-    advance(1100);
-    EXPECT_EQ(amounts(holder)->text(), c.winChips == 800 ? "800" : "5");
+    const long long shownAt = now();
+    // The amount counts up from 0 to the win within a second...
+    const std::string amount = c.winChips == 800 ? "800" : "5";
+    ASSERT_TRUE(harness.loop().advanceUntil([&] { return amounts(holder)->text() == amount; },
+                                            runtime::millis(1000)));
+    const long long finalAt = now();
     ASSERT_TRUE(
         harness.loop().advanceUntil([&] { return !clip.visible(); }, runtime::millis(5000)));
+    // ... and then stays readable at least a second; the display lasts about 3 s (4 s for a
+    // jackpot).
+    EXPECT_GE(now() - finalAt, 1000);
+    EXPECT_NEAR(now() - shownAt, c.expected == Display::Jackpot ? 4000 : 3000, 300);
     // Then the lines, as after any other win, and the cycle comes round to the display again.
     EXPECT_FALSE(machine->findDescendant(holder)->visible());
     EXPECT_EQ(visibleLines(), std::vector<int>{5});

@@ -65,9 +65,30 @@ TEST_F(RuntimeTest, IsMadeFromItsOptions) {
   EXPECT_EQ(runtime.stores().dataDir(), dir_);
   EXPECT_EQ(runtime.frame().width(), 320);
 
+  EXPECT_FALSE(runtime.debug().tracesShown());
+
   auto real = options();
   real.virtualTime = false;
-  EXPECT_FALSE(Runtime(real).clock().isVirtual());
+  real.debugTraces = true;
+  Runtime traced(real);
+  EXPECT_FALSE(traced.clock().isVirtual());
+  EXPECT_TRUE(traced.debug().tracesShown());
+}
+
+TEST_F(RuntimeTest, AnUprightScreenIsShownLandscape) {
+  auto upright = options();
+  upright.screenWidth = 200;
+  upright.screenHeight = 320;
+  Runtime runtime(upright);
+  // The device's report stays as it is; the display area and every frame are turned.
+  EXPECT_EQ(runtime.stage().screen().width, 200);
+  EXPECT_EQ(runtime.stage().screen().height, 320);
+  EXPECT_EQ(runtime.stage().stageWidth(), 320);
+  EXPECT_EQ(runtime.stage().stageHeight(), 200);
+  runtime.stage().addChild(redSquare())->setX(260);
+  EXPECT_EQ(runtime.frame().width(), 320);
+  EXPECT_EQ(runtime.frame().height(), 200);
+  EXPECT_EQ(runtime.frame().pixel(300, 10), 0xFFFF0000u) << "the right of a landscape frame";
 }
 
 TEST_F(RuntimeTest, PresentsEveryChangedFrameAndOnlyThose) {

@@ -21,6 +21,24 @@ TEST(DebugOutputTest, SplitsLinesAndSendsEachToTheSink) {
   EXPECT_EQ(std::vector<std::string>(out.lines().begin(), out.lines().end()), expected);
 }
 
+TEST(DebugOutputTest, TraceLinesReachTheSinkOnlyWhileShownAndAreKeptEitherWay) {
+  std::vector<std::string> sunk;
+  DebugOutput out;
+  out.setSink([&](std::string_view line) { sunk.emplace_back(line); });
+  EXPECT_FALSE(out.tracesShown());
+
+  out.trace("answer 1\nanswer 2");
+  out.write("warning");
+  out.setTracesShown(true);
+  out.trace("answer 3");
+  out.setTracesShown(false);
+  out.trace("answer 4");
+
+  EXPECT_EQ(sunk, (std::vector<std::string>{"warning", "answer 3"}));
+  EXPECT_EQ(std::vector<std::string>(out.lines().begin(), out.lines().end()),
+            (std::vector<std::string>{"answer 1", "answer 2", "warning", "answer 3", "answer 4"}));
+}
+
 TEST(DebugOutputTest, KeepsOnlyTheNewestLines) {
   DebugOutput out(3);
   out.setSink(nullptr);

@@ -81,6 +81,34 @@ TEST_F(CompositorPixels, ClipRectFollowsTheScale) {
   EXPECT_EQ(scene.at(19, 20), kBlack);
 }
 
+// A picture cut to a rounded frame: the corners outside the arcs stay clear, scaled or not.
+TEST_F(CompositorPixels, RoundedClipCutsTheCornersAlongItsArcs) {
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    scene.root->removeChildren();
+    auto frame = Node::create("frame");
+    frame->setPosition(10, 10);
+    frame->setScale(scale);
+    frame->setClipRect(Rect{0, 0, 40, 40});
+    frame->setClipCornerRadius(10);
+    frame->addChild(redRect(-5, -5, 50, 50));
+    scene.root->addChild(frame);
+    scene.render();
+    const auto at = [&](double x, double y) {
+      return scene.at(static_cast<int>(10 + x * scale), static_cast<int>(10 + y * scale));
+    };
+    EXPECT_EQ(at(20, 20), kRed);
+    EXPECT_EQ(at(20, 0.5), kRed) << "the straight edges are kept";
+    EXPECT_EQ(at(0.5, 20), kRed);
+    for (const auto& corner : {std::pair{1.0, 1.0}, {38.5, 1.0}, {1.0, 38.5}, {38.5, 38.5}}) {
+      EXPECT_EQ(at(corner.first, corner.second), kBlack) << corner.first << "," << corner.second;
+    }
+    EXPECT_EQ(at(41, 20), kBlack) << "and the rectangle still cuts";
+  }
+  // Bounds and input keep the rectangle.
+  EXPECT_EQ(scene.root->childAt(0)->bounds(), (Rect{10, 10, 80, 80}));
+}
+
 TEST_F(CompositorPixels, InvisibleNodesAreNotDrawn) {
   auto hidden = scene.root->addChild(redRect(0, 0, 10, 10));
   hidden->setVisible(false);

@@ -161,6 +161,34 @@ TEST(TextFieldAutoSizeNone, KeepsTheBox) {
 
 // ----- word wrap
 
+// An amount in a fixed button: a text that fits keeps its size, a wider one is laid out smaller
+// to fit the box (gutters kept), and a wider box gives it back its size.
+TEST(TextFieldShrinkToFit, AWiderTextIsLaidOutSmallerToFitTheBox) {
+  auto f = TextField::create();
+  f->setDefaultTextFormat(sized(24));
+  f->setBoxSize(96, 38);
+  f->setShrinkToFit(true);
+  f->setText("100");
+  auto plain = TextField::create();
+  plain->setDefaultTextFormat(sized(24));
+  plain->setText("100");
+  EXPECT_DOUBLE_EQ(f->textWidth(), plain->textWidth());
+  const double inner = 96 - 2 * TextField::kGutter;
+
+  for (const char* wide : {"20,000,000", "1,000,000,000", "9,223,372,036,854,775,807"}) {
+    SCOPED_TRACE(wide);
+    f->setText(wide);
+    plain->setText(wide);
+    ASSERT_GT(plain->textWidth(), inner);
+    EXPECT_LE(f->textWidth(), inner);
+    EXPECT_GT(f->textWidth(), inner * 0.9) << "no smaller than needed";
+    EXPECT_LT(f->textHeight(), plain->textHeight());
+    EXPECT_DOUBLE_EQ(f->boxWidth(), 96);
+  }
+  f->setBoxWidth(1000);
+  EXPECT_DOUBLE_EQ(f->textWidth(), plain->textWidth());
+}
+
 TEST(TextFieldWordWrap, LongTextWrapsWithinTheWidthAndGrowsDown) {
   const std::string notice =
       "We could not reach the game server. Check your connection and try again in a moment.";

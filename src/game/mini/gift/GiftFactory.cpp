@@ -46,7 +46,7 @@ std::shared_ptr<GiftUI> GiftFactory::createGift(int type) {
   runtime::Clip::Ptr picture = symbol.empty()
                                    ? runtime::Clip::create()
                                    : makeArtSymbol<runtime::Clip>(symbol, "gift picture");
-  runtime::Runtime::current().debug().write(
+  runtime::Runtime::current().debug().trace(
       "[GiftGame] Create Gift of type:" + std::to_string(type) +
       ", Renderer target:" + (symbol.empty() ? std::string("empty") : std::string(symbol)));
   return std::make_shared<GiftUI>(std::make_unique<ClipRenderer>(std::move(picture)));

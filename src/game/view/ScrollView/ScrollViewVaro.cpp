@@ -519,7 +519,9 @@ std::vector<runtime::Node::Ptr> ScrollViewVaro::removeAll(bool resetScroll) {
   Impl& d = *impl_;
   std::vector<runtime::Node::Ptr> items;
   items.reserve(rowArray_.size());
-  for (const Node::Ptr& row : rowArray_) {
+  // From the last row: each removal then leaves the other rows where they are.
+  for (auto it = rowArray_.rbegin(); it != rowArray_.rend(); ++it) {
+    const Node::Ptr& row = *it;
     content_->removeChild(*row);
     if (row->numChildren() > 0) {
       Node::Ptr item = row->childAt(0);
@@ -527,6 +529,7 @@ std::vector<runtime::Node::Ptr> ScrollViewVaro::removeAll(bool resetScroll) {
       items.push_back(std::move(item));
     }
   }
+  std::reverse(items.begin(), items.end());
   speed_ = 0;
   if (d.frame.active()) {
     d.stopFrameStep();

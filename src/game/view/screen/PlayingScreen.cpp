@@ -3,7 +3,9 @@
 #include <random>
 
 #include "game/CONFIG.h"
+#include "game/ScreenGeometry.h"
 #include "game/control/MainCommand.h"
+#include "game/mini/BonusGameRoot.h"
 #include "game/mini/GiftGameEvent.h"
 #include "game/mini/MobGameEvent.h"
 #include "game/mini/gift/GiftGame.h"
@@ -376,8 +378,11 @@ void PlayingScreen::onStartBonusGameRefused() {
 
 void PlayingScreen::placeBonusGame(const runtime::Node::Ptr& game) {
   const double ratio = mainData.stageRatio.value_or(1);
-  game->setScale(ratio);
-  game->setPosition((mainData.designWidth() - CONFIG::ORIGIN_WIDTH) / 2 * ratio,
+  // Centred; on a screen narrower than the game area (4:3) it shrinks to the screen's width.
+  const double scale =
+      ScreenGeometry::fitRatio(ratio, mainData.designWidth(), BonusGameRoot::GAME_WIDTH);
+  game->setScale(scale);
+  game->setPosition((mainData.designWidth() * ratio - BonusGameRoot::GAME_WIDTH * scale) / 2,
                     machineContainer_->y());
   miniGameLayer_->addChild(game);
   machineContainer_->setVisible(false);

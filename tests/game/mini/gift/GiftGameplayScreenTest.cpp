@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "art/gift/GiftScreenArt.h"
 #include "game/mini/GiftGameEvent.h"
 #include "game/mini/gift/GiftGame.h"
 #include "game/mini/gift/GiftLogic.h"
@@ -90,6 +92,74 @@ TEST_F(GiftBoardTest, TheBoardHoldsThirtyTilesOfTheArtsSizeFromTheTouchOrigin) {
   EXPECT_DOUBLE_EQ(last.y, 15 + 4 * 90);
   EXPECT_EQ(screen->multiplierDisplay()->text(), "1X");
   EXPECT_EQ(screen->picksDisplay()->text(), "10");
+}
+
+// The board frames every tile with a margin inside its border, and the table ends as close
+// right of the board as left of the side panel: no empty strip on either side.
+TEST_F(GiftBoardTest, TheBoardFramesEveryTileAndTheTableEndsAsNearOnBothSides) {
+  start(10, {4});
+  const runtime::Node::Ptr board = screen->findDescendant("board");
+  const runtime::Node::Ptr panel = screen->findDescendant("sidePanel");
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(panel, nullptr);
+  const runtime::Rect frame = board->bounds(screen.get());
+  constexpr double kBorder = 3;
+  for (const auto& tile : screen->tiles()) {
+    const runtime::Rect r = tile->bounds(screen.get());
+    EXPECT_GE(r.x, frame.x + kBorder);
+    EXPECT_GE(r.y, frame.y + kBorder);
+    EXPECT_LE(r.right(), frame.right() - kBorder);
+    EXPECT_LE(r.bottom(), frame.bottom() - kBorder) << "the bottom row covers the border";
+  }
+  const double tableLeft = art::GiftScreenArt::kTableX;
+  const double tableRight = tableLeft + art::GiftScreenArt::kTableWidth;
+  const double rightMargin = tableRight - frame.right();
+  EXPECT_GT(rightMargin, 0);
+  EXPECT_LE(rightMargin, 10) << "an empty strip right of the board";
+  EXPECT_DOUBLE_EQ(panel->bounds(screen.get()).x - tableLeft, rightMargin);
+  EXPECT_NEAR(tableLeft + tableRight, 960, 1e-9) << "the table is centred in the game area";
+}
+
+// Where a revealed amount shows: the plate and its text centred on the gift, before and after
+// the multiplier; in the luck popup on each special, whose question mark has gone.
+TEST_F(GiftBoardTest, RevealedAmountsAreCentredOnTheirGifts) {
+  const auto centreX = [&](const runtime::Node& node) {
+    const runtime::Rect r = node.bounds(screen.get());
+    return r.x + r.width / 2;
+  };
+  start(100, {1, 4, 2, 15, 4});
+  pickAndOpen(0);
+  pick(7);
+  ASSERT_TRUE(harness.advanceUntil([this] { return !screen->moneyEffects().empty(); }, 1000));
+  const auto effect = screen->moneyEffects().front();
+  const double giftX = centreX(*screen->tiles()[7]);
+  EXPECT_NEAR(centreX(*effect->findDescendant("_moneySprite")), giftX, 1);
+  EXPECT_NEAR(centreX(*effect->findDescendant("_moneySprite")->childByName("moneyDisplay")), giftX,
+              1);
+  ASSERT_TRUE(harness.advanceUntil([&] { return !effect->canOnFrame(); }, 2000));
+  EXPECT_EQ(effect->bonusMoneyText(), "800");
+  EXPECT_NEAR(centreX(*effect->findDescendant("_moneyBonusSprite")), giftX, 1);
+
+  pick(8);
+  ASSERT_TRUE(waitForLuckPopup());
+  const auto popup = screen->luckPopup();
+  harness.tap(*popup->special(2));
+  harness.advanceMs(500);
+  ASSERT_EQ(popup->moneyEffects().size(), 5u);
+  for (const auto& amount : popup->moneyEffects()) {
+    const runtime::Node::Ptr plate = amount->findDescendant("_moneySprite");
+    int on = 0;
+    for (int n = 1; n <= 5; ++n) {
+      const runtime::Clip& special = *popup->special(n);
+      if (std::abs(centreX(special) - centreX(*plate)) < 1) {
+        ++on;
+        const runtime::Node::Ptr mark = special.findDescendant("mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FALSE(mark->visibleOnStage()) << "special " << n;
+      }
+    }
+    EXPECT_EQ(on, 1) << amount->moneyText();
+  }
 }
 
 struct PressCase {

@@ -129,9 +129,19 @@ TEST_F(AvatarTest, APictureCoversTheFrameAndIsCutByItsMask) {
   EXPECT_NEAR(wide.x(), -side / 2, 1e-9);
   EXPECT_EQ(wide.y(), 0);
   EXPECT_TRUE(wide.smoothing());
-  // Only the frame's area shows.
+  // Only the frame's area shows, its rounded corners included: the picture's square corners do
+  // not stand out of the frame.
   const runtime::Rect visible = avatar->contentNode()->findPath("avatarBackground")->bounds();
   EXPECT_NEAR(visible.width, side, 1e-9);
+  const runtime::FrameBuffer& frame = platform.harness.runtime().frame();
+  const auto pixelAt = [&](double x, double y) {
+    return frame.pixel(static_cast<int>(visible.x + x), static_cast<int>(visible.y + y));
+  };
+  EXPECT_EQ(pixelAt(side / 2, side / 2), 0xFF3366CCu);
+  for (const auto& [x, y] :
+       {std::pair{1.0, 1.0}, {side - 2, 1.0}, {1.0, side - 2}, {side - 2, side - 2}}) {
+    EXPECT_NE(pixelAt(x, y), 0xFF3366CCu) << "corner " << x << "," << y;
+  }
 
   // Cached: a tall picture takes the frame's width and is centred both ways.
   avatar->addImg(server.url("/tall.png"));
