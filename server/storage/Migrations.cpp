@@ -171,9 +171,20 @@ ALTER TABLE jackpots ADD COLUMN fraction INTEGER NOT NULL DEFAULT 0
   CHECK (fraction BETWEEN 0 AND 9999);
 )sql";
 
+// The timed chip bonus: when each player last collected it, and the UTC day of the last bonus
+// given at once because the player could not afford a spin.
+constexpr std::string_view kChipBonus = R"sql(
+CREATE TABLE chip_bonuses (
+  user_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  collected_ms INTEGER NOT NULL,
+  rescue_day INTEGER
+);
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "initial schema", kInitialSchema},
     Migration{2, "jackpot fraction", kJackpotFraction},
+    Migration{3, "chip bonus", kChipBonus},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/ServerCommandLine.h"
+#include "server/bonus/BonusCommands.h"
 #include "server/core/Clock.h"
 #include "server/core/GameServer.h"
 #include "server/core/HttpTokenVerifier.h"
@@ -122,6 +123,7 @@ int run(server::ServerConfig config) {
                                   .runOnGame = server::HttpServices::through(game)},
         logger);
     server::registerSlotCommands(registry);
+    server::registerBonusCommands(registry, server::BonusSettings::fromConfig(config));
     server::registerSocialCommands(registry,
                                    server::SocialSettings::fromConfig(config, http->port()));
     // The packages on sale are a setting; without one the schema's stay.

@@ -32,9 +32,9 @@ TEST(Migrations, CreateEveryTableOnAFreshDatabase) {
   EXPECT_EQ(schemaVersion(db), 0);
   EXPECT_EQ(migrate(db), static_cast<int>(migrations().size()));
   EXPECT_EQ(schemaVersion(db), latestSchemaVersion());
-  const std::vector<std::string> expected = {"accounts",   "balances",  "bonus_games", "follows",
-                                             "gift_sends", "jackpots",  "ledger",      "messages",
-                                             "products",   "purchases", "user_slots"};
+  const std::vector<std::string> expected = {
+      "accounts", "balances", "bonus_games", "chip_bonuses", "follows",   "gift_sends",
+      "jackpots", "ledger",   "messages",    "products",     "purchases", "user_slots"};
   EXPECT_EQ(tableNames(db), expected);
 }
 
