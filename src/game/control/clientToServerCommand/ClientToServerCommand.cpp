@@ -149,7 +149,9 @@ void ClientToServerCommand::subscribe(net::GameClient& client) {
   // Not among the handlers a disconnection removes; nothing comes after one anyway.
   client.on<net::BuddyListInitialized>(
       [this](const net::BuddyListInitialized& init) { updateFriendList(init.buddies); });
-  client.on<net::BuddyUpdated>([this](const net::BuddyUpdated&) {
+  // Once for all the updates of one read of the network: a flood of them must not rebuild the
+  // list once per update.
+  client.on<net::BuddyListChanged>([this](const net::BuddyListChanged&) {
     if (client_) {
       updateFriendList(client_->buddies());
     }
