@@ -12,3 +12,28 @@ if(QUINTARA_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
 endif()
+
+# Built into every executable by quintara_sanitizer_defaults(): the leak checker's suppressions of
+# system libraries' lifelong caches, and stack traces for undefined behaviour.
+if(QUINTARA_SANITIZE)
+  add_library(quintara_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
+endif()
+
+# Links the sanitizer defaults into every executable defined in `dir` and below; called once, after
+# every target is defined.
+function(quintara_sanitizer_defaults dir)
+  if(NOT QUINTARA_SANITIZE)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${target} PRIVATE quintara_sanitizer_defaults)
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    quintara_sanitizer_defaults(${subdirectory})
+  endforeach()
+endfunction()
