@@ -4,7 +4,8 @@
 //  - N BuddyUpdates that each add a friend, then N that each change one friend's chips, for N of
 //    25,000 and 100,000: wall time from the first byte sent until the last update is in the hub's
 //    friend list, and per update; the cost of one update must not grow with the list, so the
-//    time per update stays within a small factor from 25,000 to 100,000 (budget: 3 x);
+//    time per update stays within a small factor from 25,000 to 100,000 (budget: 3 x); a flood
+//    not done within two minutes is reported with how far it got;
 //  - an alert whose "errorMessage" is 100 KB: wall time from the answer's arrival to the alert
 //    drawn on a composited frame (budget 50 ms).
 
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,11 +113,13 @@ class SignedInClient {
     runtime_->stage().addChild(game::WindowLayer::getInstance());
 
     command().connect();
-    awaitClient([&] { return hub.isConnectSuccess(); });
-    command().login({}, {}, {});
-    awaitClient([&] { return hub.loginSuccess(); });
-    command().joinLobbyRoom();
-    awaitClient([&] { return hub.joinLobbySuccess(); });
+    const bool ready =
+        awaitClient([&] { return hub.isConnectSuccess(); }) &&
+        (command().login({}, {}, {}), awaitClient([&] { return hub.loginSuccess(); })) &&
+        (command().joinLobbyRoom(), awaitClient([&] { return hub.joinLobbySuccess(); }));
+    if (!ready) {
+      die("the client did not sign in");
+    }
   }
 
   ~SignedInClient() {
@@ -132,16 +137,18 @@ class SignedInClient {
   }
 
   // Runs loop frames (the client is polled at each) until `done`, without moving the clock
-  // more than a frame at a time.
-  void awaitClient(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(1800);
+  // more than a frame at a time; false when `limit` of wall time passes first.
+  bool awaitClient(const std::function<bool()>& done,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = Clock::now() + limit;
     runtime::Loop& loop = runtime_->loop();
     while (!done()) {
       if (Clock::now() > deadline) {
-        die("the client did not get there");
+        return false;
       }
       loop.advance(loop.nextFrameAt() - loop.now());
     }
+    return true;
   }
 
   // The frames as one byte string, so that the peer writes them as fast as the socket takes them.
@@ -153,11 +160,15 @@ class SignedInClient {
     return bytes;
   }
 
-  // Sends the bytes and waits until `done`; the wall time in ms.
-  double deliver(std::string bytes, const std::function<bool()>& done) {
+  // Sends the bytes and waits until `done`, at most `limit`; the wall time in ms, or none when
+  // the limit passed first.
+  std::optional<double> deliver(std::string bytes, const std::function<bool()>& done,
+                                std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto start = Clock::now();
     peer_.sendRaw(std::move(bytes));
-    awaitClient(done);
+    if (!awaitClient(done, limit)) {
+      return std::nullopt;
+    }
     return msSince(start);
   }
 
@@ -169,10 +180,31 @@ class SignedInClient {
   test::ScriptedPeer peer_;
 };
 
+// How long one flood may take before it is reported as not done; the quadratic handling of old
+// took minutes for 100,000.
+constexpr std::chrono::seconds kFloodLimit{120};
+
+// One flood's time, or how far it got within kFloodLimit.
+struct Flood {
+  std::optional<double> ms;
+  std::size_t reached = 0;  // updates seen in the hub's friend list when the limit passed
+
+  std::string describe(int count) const {
+    char text[160];
+    if (ms) {
+      std::snprintf(text, sizeof text, "%9.1f ms (%.2f us each)", *ms, *ms * 1000 / count);
+    } else {
+      std::snprintf(text, sizeof text, "not done after %lld s (%zu of %d in)",
+                    static_cast<long long>(kFloodLimit.count()), reached, count);
+    }
+    return text;
+  }
+};
+
 struct BuddyFigures {
-  double addMs;
-  double changeMs;
-  int rebuilds;  // friend lists the hub announced over both floods
+  Flood adds;
+  Flood changes;
+  int rebuilds = 0;  // friend lists the hub announced over both floods
 };
 
 BuddyFigures buddyFlood(int count) {
@@ -186,42 +218,55 @@ BuddyFigures buddyFlood(int count) {
   std::vector<wire::Frame> changes;
   adds.reserve(static_cast<std::size_t>(count));
   changes.reserve(static_cast<std::size_t>(count));
+  constexpr double kRich = 1'000'000'000;
   for (int i = 0; i < count; ++i) {
     adds.push_back(frames::buddyUpdate(friendNumber(i, 1000 + i)));
     // The last change makes friend 0 the richest, so its arrival is visible at the list's head.
-    changes.push_back(frames::buddyUpdate(friendNumber(count - 1 - i, 1'000'000'000 + i)));
+    changes.push_back(frames::buddyUpdate(friendNumber(count - 1 - i, kRich + i)));
   }
   const auto size = [&] { return hub.friendList() ? hub.friendList()->size() : 0u; };
-  BuddyFigures figures{};
+  BuddyFigures figures;
   const runtime::Subscription counting = hub.subscribe(
       MainData::UPDATE_FRIEND_LIST, [&figures](runtime::Event&) { ++figures.rebuilds; });
-  figures.addMs = client.deliver(SignedInClient::bytesOf(adds),
-                                 [&] { return size() == static_cast<std::size_t>(count); });
+  figures.adds.ms = client.deliver(
+      SignedInClient::bytesOf(adds), [&] { return size() == static_cast<std::size_t>(count); },
+      kFloodLimit);
+  figures.adds.reached = size();
+  if (!figures.adds.ms) {
+    return figures;
+  }
   const std::string last = std::to_string(1000);
-  figures.changeMs = client.deliver(SignedInClient::bytesOf(changes), [&] {
-    const auto& list = hub.friendList();
-    return list && !list->empty() && list->front().uid == last &&
-           list->front().chips == 1'000'000'000.0 + count - 1;
-  });
+  figures.changes.ms = client.deliver(
+      SignedInClient::bytesOf(changes),
+      [&] {
+        const auto& list = hub.friendList();
+        return list && !list->empty() && list->front().uid == last &&
+               list->front().chips == kRich + count - 1;
+      },
+      kFloodLimit);
+  if (const auto& list = hub.friendList()) {
+    for (const game::FriendEntry& entry : *list) {
+      figures.changes.reached += entry.chips >= kRich ? 1 : 0;
+    }
+  }
   return figures;
 }
 
-double longAlert() {
+std::optional<double> longAlert() {
   SignedInClient client;
   net::TypedObject refusal;
   refusal.putBool("success", false).putString("errorMessage", std::string(100 * 1024, 'x'));
   game::WindowLayer& layer = *game::WindowLayer::getInstance();
   const std::size_t before = layer.numChildren();
   runtime::FrameBuffer target(kWidth, kHeight);
-  const double ms = client.deliver(
-      SignedInClient::bytesOf({frames::extensionResponse("getStore", refusal)}), [&] {
-        if (layer.numChildren() == before) {
-          return false;
-        }
-        client.runtime().compositor().render(client.runtime().stage(), target);
-        return true;
-      });
-  return ms;
+  return client.deliver(SignedInClient::bytesOf({frames::extensionResponse("getStore", refusal)}),
+                        [&] {
+                          if (layer.numChildren() == before) {
+                            return false;
+                          }
+                          client.runtime().compositor().render(client.runtime().stage(), target);
+                          return true;
+                        });
 }
 
 }  // namespace
@@ -231,31 +276,39 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool withinBudget = true;
   std::printf("BuddyUpdates, each adding a friend, then each changing one friend's chips:\n");
   const int sizes[] = {25'000, 100'000};
-  BuddyFigures figures[2]{};
+  BuddyFigures figures[2];
   for (int k = 0; k < 2; ++k) {
     figures[k] = buddyFlood(sizes[k]);
-    std::printf(
-        "  %7d adds %9.1f ms (%.2f us each), %7d changes %9.1f ms (%.2f us each), %d friend "
-        "lists built\n",
-        sizes[k], figures[k].addMs, figures[k].addMs * 1000 / sizes[k], sizes[k],
-        figures[k].changeMs, figures[k].changeMs * 1000 / sizes[k], figures[k].rebuilds);
+    std::printf("  %7d adds %s, changes %s, %d friend lists built\n", sizes[k],
+                figures[k].adds.describe(sizes[k]).c_str(),
+                figures[k].changes.describe(sizes[k]).c_str(), figures[k].rebuilds);
   }
-  const double addGrowth = (figures[1].addMs / sizes[1]) / (figures[0].addMs / sizes[0]);
-  const double changeGrowth = (figures[1].changeMs / sizes[1]) / (figures[0].changeMs / sizes[0]);
+  const auto growth = [&](const Flood BuddyFigures::*flood) {
+    const Flood& small = figures[0].*flood;
+    const Flood& large = figures[1].*flood;
+    if (!small.ms || !large.ms) {
+      return std::numeric_limits<double>::infinity();
+    }
+    return (*large.ms / sizes[1]) / (*small.ms / sizes[0]);
+  };
+  const double addGrowth = growth(&BuddyFigures::adds);
+  const double changeGrowth = growth(&BuddyFigures::changes);
   const bool flat = addGrowth < kGrowthBudget && changeGrowth < kGrowthBudget;
   withinBudget = withinBudget && flat;
   std::printf(
       "  cost per update from 25,000 to 100,000: adds x %.2f, changes x %.2f (budget < %.1f: %s)\n",
       addGrowth, changeGrowth, kGrowthBudget, flat ? "ok" : "OVER");
 
-  const double alertMs = longAlert();
-  const bool quick = alertMs < kAlertBudgetMs;
+  const std::optional<double> alertMs = longAlert();
+  const bool quick = alertMs && *alertMs < kAlertBudgetMs;
   withinBudget = withinBudget && quick;
   std::printf(
       "Alert with a 100 KB errorMessage, answer to drawn frame: %.1f ms (budget < %.0f ms: %s)\n",
-      alertMs, kAlertBudgetMs, quick ? "ok" : "OVER");
+      alertMs.value_or(std::numeric_limits<double>::infinity()), kAlertBudgetMs,
+      quick ? "ok" : "OVER");
   return withinBudget ? 0 : 2;
 }
