@@ -384,7 +384,8 @@ nlohmann::json RuntimeMethods::screenshot(const nlohmann::json& params) {
   }
   std::string error;
   if (!runtime_.screenshot(path, &error)) {
-    throw RpcError::badParams("cannot write " + path + ": " + error);
+    // Says which path and why: a missing folder, or a file or link that is not replaced.
+    throw RpcError::badParams(error);
   }
   const auto& frame = runtime_.frame();
   return {{"path", path}, {"width", frame.width()}, {"height", frame.height()}};

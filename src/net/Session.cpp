@@ -279,8 +279,8 @@ void Session::onBuddyListInit(const wire::Frame& frame) {
       return fail("protocol error: " + error);
     buddies.push_back(std::move(buddy));
   }
-  buddies_ = buddies;
-  output_.notify(BuddyListInitialized{std::move(buddies)});
+  buddies_.assign(std::move(buddies));
+  output_.notify(BuddyListInitialized{buddies_.all()});
 }
 
 void Session::onBuddyUpdate(const wire::Frame& frame) {
@@ -289,32 +289,29 @@ void Session::onBuddyUpdate(const wire::Frame& frame) {
   std::string error;
   if (!decodeInto(update.buddy(), sent, error))
     return fail("protocol error: " + error);
-  auto it = std::find_if(buddies_.begin(), buddies_.end(),
-                         [&](const Buddy& b) { return b.name == sent.name; });
   if (update.removed()) {
-    Buddy last = it != buddies_.end() ? std::move(*it) : std::move(sent);
-    if (it != buddies_.end())
-      buddies_.erase(it);
-    output_.notify(BuddyUpdated{std::move(last), BuddyChange::Removed, {}});
+    std::optional<Buddy> last = buddies_.remove(sent.name);
+    output_.notify(
+        BuddyUpdated{last ? std::move(*last) : std::move(sent), BuddyChange::Removed, {}});
     return;
   }
-  if (it == buddies_.end()) {
-    buddies_.push_back(sent);
-    output_.notify(BuddyUpdated{std::move(sent), BuddyChange::Added, {}});
+  Buddy* known = buddies_.change(sent.name);
+  if (!known) {
+    output_.notify(BuddyUpdated{buddies_.add(sent), BuddyChange::Added, {}});
     return;
   }
-  if (it->online != sent.online) {
-    it->online = sent.online;
-    output_.notify(BuddyUpdated{*it, BuddyChange::OnlineState, {}});
+  if (known->online != sent.online) {
+    known->online = sent.online;
+    output_.notify(BuddyUpdated{*known, BuddyChange::OnlineState, {}});
   }
   std::vector<std::string> changed;
   for (auto& variable : sent.variables) {
     std::string name = variable.name;
-    if (setVariable(it->variables, std::move(variable)))
+    if (setVariable(known->variables, std::move(variable)))
       changed.push_back(std::move(name));
   }
   if (!changed.empty())
-    output_.notify(BuddyUpdated{*it, BuddyChange::Variables, std::move(changed)});
+    output_.notify(BuddyUpdated{*known, BuddyChange::Variables, std::move(changed)});
 }
 
 bool Session::login(const std::string& zone, const std::string& userName,
@@ -367,14 +364,6 @@ bool Session::sendExtensionRequest(const std::string& command, const TypedObject
   if (roomId)
     request->set_room_id(*roomId);
   return sendRequest(frame, {Outstanding::Kind::Extension, command});
-}
-
-const Buddy* Session::findBuddy(std::string_view name) const {
-  for (const auto& b : buddies_) {
-    if (b.name == name)
-      return &b;
-  }
-  return nullptr;
 }
 
 }  // namespace quintara::net

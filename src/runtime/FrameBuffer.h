@@ -23,7 +23,8 @@ class FrameBuffer {
   }
   void resize(int width, int height);
   void clear(std::uint32_t argb = 0xFF000000u);
-  // Writes the frame as a PNG file; returns false with a reason in `error` when it cannot.
+  // Writes the frame as a PNG file, new or in place of a PNG (see PngFile); returns false with a
+  // reason in `error` when it cannot.
   bool writePng(const std::string& path, std::string* error = nullptr) const;
 
  private:

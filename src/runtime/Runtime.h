@@ -87,7 +87,8 @@ class Runtime {
   const FrameBuffer& frame();
   // Composites and presents now if the stage changed since the last composite.
   void presentIfDirty();
-  // Writes the whole screen as a PNG; false with the reason in `error`.
+  // Writes the whole screen as a PNG into a new file or over a PNG, never through a link
+  // (PngFile); false with the reason in `error`.
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
  private:
