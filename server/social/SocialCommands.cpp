@@ -329,8 +329,10 @@ void registerSocialCommands(CommandRegistry& registry, SocialSettings settings) 
       {"getStore", &SocialCommands::getStore},
       {"refreshProfile", &SocialCommands::refreshProfile},
   };
-  for (const auto& [name, method] : table) {
-    registry.add(name, [commands, method](CommandContext& ctx, const TypedObject& params) {
+  for (const auto& entry : table) {
+    // A copy, not a structured binding: lambdas of clang 14 cannot capture those.
+    const Method method = entry.second;
+    registry.add(entry.first, [commands, method](CommandContext& ctx, const TypedObject& params) {
       return ((*commands).*method)(ctx, params);
     });
   }
