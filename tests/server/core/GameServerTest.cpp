@@ -593,6 +593,13 @@ TEST_F(GameServerTest, BadInputClosesThatConnectionOnlyWithOneLogLine) {
     EXPECT_EQ(server_.logLines().size(), before + 1) << c.what;
   }
   EXPECT_EQ(chipsOf(idOf(login)), 100000);
+  // The books hold the opening balances of the accounts signed in, nothing else.
+  const auto books = server_.onGameThread([](GameServer&, Database& db) {
+    auto q = db.query("SELECT COUNT(*) FROM ledger WHERE reason <> 'account.start'");
+    q.next();
+    return std::pair(q.int64(0), Ledger(db).audit().empty());
+  });
+  EXPECT_EQ(books, std::pair(std::int64_t{0}, true));
   TestClient late(server_.port());
   EXPECT_TRUE(late.signInGuest("late").result.success());
 }
