@@ -26,13 +26,14 @@ AddressQuota::Ticket& AddressQuota::Ticket::operator=(Ticket&& other) noexcept {
 }
 
 std::optional<AddressQuota::Ticket> AddressQuota::admit(const std::string& address, int socket) {
+  const Clock::time_point now = Clock::now();
   std::lock_guard lock(mutex_);
   std::vector<std::shared_ptr<Place>>& places = places_[address];
   const auto active = static_cast<std::size_t>(std::count_if(
       places.begin(), places.end(), [](const auto& place) { return !place->evicted_; }));
   if (active >= perAddress_) {
-    const auto waiting = std::find_if(places.begin(), places.end(), [](const auto& place) {
-      return place->waiting_ && !place->evicted_;
+    const auto waiting = std::find_if(places.begin(), places.end(), [&](const auto& place) {
+      return place->waiting_ && !place->evicted_ && now - place->admitted_ >= displaceAfter_;
     });
     if (waiting == places.end() || places.size() >= 2 * perAddress_) {
       if (places.empty()) {
@@ -43,7 +44,7 @@ std::optional<AddressQuota::Ticket> AddressQuota::admit(const std::string& addre
     (*waiting)->evicted_ = true;
     ::shutdown((*waiting)->socket_, SHUT_RDWR);
   }
-  places.push_back(std::shared_ptr<Place>(new Place(socket)));
+  places.push_back(std::shared_ptr<Place>(new Place(socket, now)));
   return Ticket(*this, address, places.back());
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // How many connections each client address holds at once, bounded, so that one address cannot
-// take every worker of the HTTP services. When an address holds all it may, a new connection
-// of it takes the place of its oldest one that is waiting for its client (a slow client, most
-// likely), whose socket is shut down so that it gives up at once; only when none of them waits
-// is the new one refused. So a
+// take every worker of the HTTP services. When an address holds all it may, a new connection of
+// it takes the place of its oldest one that has been open for `displaceAfter` and is waiting for
+// its client (a slow client, most likely: a quick one sends its request at once), whose socket
+// is shut down so that it gives up at once; only when there is none is the new one refused. So a
 // crowd of slow connections cannot shut out a quick request from the same address either (a
 // player behind the same network address translation). Places being given up count too, up to
 // twice the bound, so that churning connections cannot take more workers. Thread-safe.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -21,7 +22,10 @@ namespace quintara::server {
 
 class AddressQuota {
  public:
-  explicit AddressQuota(std::size_t perAddress) : perAddress_(perAddress) {}
+  using Clock = std::chrono::steady_clock;
+
+  AddressQuota(std::size_t perAddress, Clock::duration displaceAfter)
+      : perAddress_(perAddress), displaceAfter_(displaceAfter) {}
   AddressQuota(const AddressQuota&) = delete;
   AddressQuota& operator=(const AddressQuota&) = delete;
 
@@ -34,8 +38,9 @@ class AddressQuota {
 
    private:
     friend class AddressQuota;
-    explicit Place(int socket) : socket_(socket) {}
+    Place(int socket, Clock::time_point admitted) : socket_(socket), admitted_(admitted) {}
     int socket_;
+    Clock::time_point admitted_;
     std::atomic<bool> waiting_{false};
     std::atomic<bool> evicted_{false};
   };
@@ -71,6 +76,7 @@ class AddressQuota {
   void release(const std::string& address, const Place* place);
 
   const std::size_t perAddress_;
+  const Clock::duration displaceAfter_;
   mutable std::mutex mutex_;
   // Per address, its places oldest first.
   std::map<std::string, std::vector<std::shared_ptr<Place>>> places_;

@@ -48,7 +48,7 @@ bool carriesBody(const httplib::Request& req) {
 }  // namespace
 
 GuardedHttpServer::GuardedHttpServer(const HttpLimits& limits)
-    : limits_(limits), quota_(limits.connectionsPerAddress) {
+    : limits_(limits), quota_(limits.connectionsPerAddress, limits.displaceAfter) {
   new_task_queue = [workers = limits_.workers] { return new httplib::ThreadPool(workers); };
   set_payload_max_length(limits_.maxBodyBytes);
   set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -16,11 +16,13 @@ struct HttpLimits {
   std::chrono::milliseconds receiveTime{10000};
   // The longest wait for one write of an answer.
   std::chrono::milliseconds writeTimeout{10000};
-  // Connections one client address holds at once; more are closed at once. The game client
-  // fetches a few pictures at a time.
-  std::size_t connectionsPerAddress = 8;
+  // Connections one client address holds at once: the game client may fetch a screen's worth
+  // of pictures at a time. Beyond them, a new connection displaces the address's oldest one
+  // open for `displaceAfter` and waiting on its client, or is closed at once (AddressQuota).
+  std::size_t connectionsPerAddress = 16;
+  std::chrono::milliseconds displaceAfter{1000};
   // Requests served at once: four addresses' worth of connections.
-  std::size_t workers = 32;
+  std::size_t workers = 64;
 };
 
 }  // namespace quintara::server

@@ -3,7 +3,7 @@
 // and worker pool): the cross-domain policy, the stock avatars, the social-network stand-in
 // ("/{id}/picture", "/debug_token", "/me") and the purchase verification post. Bounded against
 // hostile clients (HttpLimits): only the purchase post may carry a body, of at most 64 KiB once
-// decoded however it is framed; a request must arrive within 10 s; an address holds at most 8
+// decoded however it is framed; a request must arrive within 10 s; an address holds at most 16
 // connections.
 //
 // Threads: requests are served on httplib's workers. The pictures and the seed accounts are

@@ -8,7 +8,7 @@ namespace quintara::server {
 namespace {
 
 TEST(AddressQuota, EachAddressHoldsAtMostItsPlacesUntilTheyAreGivenBack) {
-  AddressQuota quota(2);
+  AddressQuota quota(2, std::chrono::seconds(0));
   std::vector<AddressQuota::Ticket> held;
   held.push_back(*quota.admit("10.0.0.1", -1));
   held.push_back(*quota.admit("10.0.0.1", -1));
@@ -29,7 +29,7 @@ TEST(AddressQuota, EachAddressHoldsAtMostItsPlacesUntilTheyAreGivenBack) {
 }
 
 TEST(AddressQuota, ANewConnectionTakesThePlaceOfTheOldestThatWaitsForItsClient) {
-  AddressQuota quota(2);
+  AddressQuota quota(2, std::chrono::seconds(0));
   std::vector<AddressQuota::Ticket> held;
   held.push_back(*quota.admit("10.0.0.1", -1));
   held.push_back(*quota.admit("10.0.0.1", -1));
@@ -52,6 +52,15 @@ TEST(AddressQuota, ANewConnectionTakesThePlaceOfTheOldestThatWaitsForItsClient) 
   held.erase(held.begin());  // an evicted connection leaves
   EXPECT_TRUE(quota.admit("10.0.0.1", -1).has_value());
   EXPECT_TRUE(held[1].place().evicted());
+}
+
+TEST(AddressQuota, AConnectionJustOpenedIsNotDisplaced) {
+  // A quick client's connection waits a moment for its request too: it keeps its place.
+  AddressQuota quota(1, std::chrono::hours(1));
+  auto first = quota.admit("10.0.0.1", -1);
+  first->place().setWaiting(true);
+  EXPECT_FALSE(quota.admit("10.0.0.1", -1).has_value());
+  EXPECT_FALSE(first->place().evicted());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/core/Logger.h"
@@ -280,9 +281,11 @@ TEST_F(HttpBoundsTest, ARequestThatDoesNotArriveInTimeIsDropped) {
 }
 
 TEST_F(HttpBoundsTest, APurchaseIsServedWhileManySlowClientsHoldConnections) {
-  start();
-  // More slow clients than workers, each with a head it never finishes, from the address the
-  // purchase comes from too (players behind one address translation).
+  HttpLimits limits;
+  limits.displaceAfter = std::chrono::milliseconds(100);
+  start(limits);
+  // Many slow clients, each with a head it never finishes, from the address the purchase comes
+  // from too (players behind one address translation).
   constexpr int kSlow = 48;
   std::vector<std::unique_ptr<RawClient>> slow;
   for (int i = 0; i < kSlow; ++i) {
@@ -290,25 +293,28 @@ TEST_F(HttpBoundsTest, APurchaseIsServedWhileManySlowClientsHoldConnections) {
     ASSERT_TRUE(slow.back()->connected());
     slow.back()->send("GET /crossdomain.xml HTTP/1.1\r\nHost: x\r\nX-Slow: a");
   }
+  // Slow ones are displaced only once they have been open a while.
+  std::this_thread::sleep_for(2 * limits.displaceAfter);
   const auto begun = Clock::now();
   const auto res = post(purchaseForm(1));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200) << res->body;
   // Served without waiting for any slow client's time to run out.
-  EXPECT_LT(Clock::now() - begun, HttpLimits{}.receiveTime);
+  EXPECT_LT(Clock::now() - begun, limits.receiveTime);
   EXPECT_EQ(chips(), 1000 + 50000);
   // The address kept at most its bound of slow connections; the others were closed.
   int closed = 0;
   for (const auto& client : slow) {
     closed += client->closedWithin(std::chrono::milliseconds(200)) ? 1 : 0;
   }
-  EXPECT_GE(closed, kSlow - static_cast<int>(HttpLimits{}.connectionsPerAddress));
+  EXPECT_GE(closed, kSlow - static_cast<int>(limits.connectionsPerAddress));
 }
 
 TEST_F(HttpBoundsTest, SlowClientsOfOneAddressLeaveTheOthersTheirWorkers) {
   start();
+  // More slow clients than workers.
   std::vector<std::unique_ptr<RawClient>> slow;
-  for (int i = 0; i < 48; ++i) {
+  for (int i = 0; i < 80; ++i) {
     slow.push_back(std::make_unique<RawClient>(port(), "127.0.0.2"));
     slow.back()->send("GET /crossdomain.xml HTTP/1.1\r\nHost: x\r\nX-Slow: a");
   }
