@@ -53,6 +53,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void detach() { listener_ = nullptr; }
 
   bool isOpen() const { return open_; }
+  // Open but closing once its output is written: takes no more frames.
+  bool isClosing() const { return open_ && closeWhenFlushed_; }
   std::uint64_t id() const { return id_; }
   const std::string& peer() const { return peer_; }
   std::chrono::steady_clock::time_point lastReceived() const { return lastReceived_; }

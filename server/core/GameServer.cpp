@@ -226,6 +226,11 @@ void GameServer::sendLoginFailure(Connection& c, std::string message) {
   c.send(frame);
 }
 
+void GameServer::refuseLogin(Connection& c, std::string message) {
+  sendLoginFailure(c, std::move(message));
+  c.closeAfterSending("");
+}
+
 void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
   switch (c.phase()) {
     case Connection::Phase::Handshake:
@@ -235,7 +240,7 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
       return sendLoginFailure(c, std::string(kAlreadyLoggedIn));
     case Connection::Phase::Verifying:
       logger_.line(who(c) + ": login refused: a login is in progress");
-      return sendLoginFailure(c, "Login in progress");
+      return refuseLogin(c, "Login in progress");
     case Connection::Phase::Login:
       break;
   }
@@ -246,12 +251,12 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
   }
   if (request.zone() != config_.zone) {
     logger_.line(who(c) + ": login refused: unknown zone \"" + shortened(request.zone()) + "\"");
-    return sendLoginFailure(c, "Zone not found: " + shortened(request.zone(), 100));
+    return refuseLogin(c, "Zone not found: " + shortened(request.zone(), 100));
   }
   auto parsed = parseSignIn(*params);
   if (const auto* refusal = std::get_if<std::string>(&parsed)) {
     logger_.line(who(c) + ": login refused: " + *refusal);
-    return sendLoginFailure(c, *refusal);
+    return refuseLogin(c, *refusal);
   }
   SignIn signIn = std::get<SignIn>(std::move(parsed));
   if (signIn.kind == SignIn::Kind::Guest) {
@@ -269,13 +274,13 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
         asio::post(io_, [this, alive, connection, signIn = std::move(signIn),
                          socialId = std::move(socialId)] {
           const auto c = connection.lock();
-          if (alive.expired() || stopped_ || !c || !c->isOpen()) {
+          if (alive.expired() || stopped_ || !c || !c->isOpen() || c->isClosing()) {
             return;
           }
           c->setPhase(Connection::Phase::Login);
           if (!socialId) {
             logger_.line(who(*c) + ": login refused: social network token does not verify");
-            return sendLoginFailure(*c, "Invalid social network token");
+            return refuseLogin(*c, "Invalid social network token");
           }
           try {
             completeLogin(*c, signIn, *socialId);
@@ -306,7 +311,7 @@ void GameServer::completeLogin(Connection& c, const SignIn& signIn, const std::s
     transaction.commit();
   } catch (const std::exception& e) {
     logger_.line(who(c) + ": login failed: " + e.what());
-    return sendLoginFailure(c, "Internal error");
+    return refuseLogin(c, "Internal error");
   }
   const std::int64_t userId = found.account.id;
   found.account.loggedInMs = now;

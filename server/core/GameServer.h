@@ -101,7 +101,11 @@ class GameServer final : private Connection::Listener {
   void deliver(const RequestContext& context, Connection* sender, std::string_view command,
                const std::optional<net::TypedObject>& answer);
   void sendAnswer(Connection& c, std::string_view command, const net::TypedObject& params);
+  // A LoginResult refusing the login; the connection stays signed in as it was.
   void sendLoginFailure(Connection& c, std::string message);
+  // The same, then the connection closes once it is sent: a connection gets one try at signing
+  // in, so that a refused one cannot be used to try again and again.
+  void refuseLogin(Connection& c, std::string message);
   void sendVariables(Connection& c, std::int64_t userId, const std::vector<std::string>& names);
   void sendBuddyList(Connection& c, std::int64_t userId);
   // A BuddyUpdate of one buddy of the player on `c`: as the buddy is now, or only its name when

@@ -7,10 +7,11 @@
 namespace quintara::net {
 
 namespace {
-// Messages of the session, decoded or failed with a reason.
+// Messages of the session, decoded or failed with a reason; every part of one frame is decoded
+// against the same budget.
 template <class T>
-bool decodeInto(const auto& in, T& out, std::string& error) {
-  auto decoded = codec::decode(in, &error);
+bool decodeInto(const auto& in, T& out, std::string& error, codec::DecodeBudget& frame) {
+  auto decoded = codec::decode(in, &error, &frame);
   if (!decoded)
     return false;
   out = std::move(*decoded);
@@ -212,8 +213,9 @@ void Session::onLoginResult(const wire::Frame& frame) {
   }
   LoginSucceeded event;
   std::string error;
-  if (!decodeInto(result.user(), event.user, error) ||
-      !decodeInto(result.data(), event.data, error)) {
+  codec::DecodeBudget budget;
+  if (!decodeInto(result.user(), event.user, error, budget) ||
+      !decodeInto(result.data(), event.data, error, budget)) {
     return fail("protocol error: " + error);
   }
   ownUser_ = event.user;
@@ -246,7 +248,8 @@ void Session::onUserVariablesUpdate(const wire::Frame& frame) {
   const auto& update = frame.user_variables_update();
   UserVariablesUpdated event;
   std::string error;
-  if (!decodeInto(update.user(), event.user, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(update.user(), event.user, error, budget))
     return fail("protocol error: " + error);
   event.changed.assign(update.changed().begin(), update.changed().end());
   event.isOwnUser = ownUser_ && ownUser_->id == event.user.id;
@@ -264,7 +267,8 @@ void Session::onExtensionResponse(const wire::Frame& frame) {
   ExtensionResponse event;
   event.command = response.command();
   std::string error;
-  if (!decodeInto(response.params(), event.params, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(response.params(), event.params, error, budget))
     return fail("protocol error: " + error);
   output_.notify(std::move(event));
 }
@@ -273,9 +277,10 @@ void Session::onBuddyListInit(const wire::Frame& frame) {
   std::vector<Buddy> buddies;
   buddies.reserve(static_cast<std::size_t>(frame.buddy_list_init().buddies_size()));
   std::string error;
+  codec::DecodeBudget budget;
   for (const auto& in : frame.buddy_list_init().buddies()) {
     Buddy buddy;
-    if (!decodeInto(in, buddy, error))
+    if (!decodeInto(in, buddy, error, budget))
       return fail("protocol error: " + error);
     buddies.push_back(std::move(buddy));
   }
@@ -287,7 +292,8 @@ void Session::onBuddyUpdate(const wire::Frame& frame) {
   const auto& update = frame.buddy_update();
   Buddy sent;
   std::string error;
-  if (!decodeInto(update.buddy(), sent, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(update.buddy(), sent, error, budget))
     return fail("protocol error: " + error);
   if (update.removed()) {
     std::optional<Buddy> last = buddies_.remove(sent.name);

@@ -368,6 +368,17 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
   wire::Frame fromClient;
   fromClient.mutable_login_request()->set_zone("QXZone");
   const std::string noBody = "\xF0\x01\x00";  // only an unknown field 30: a Frame with no body
+  std::vector<TypedObject::Entry> entries;
+  for (std::size_t i = 0; i <= codec::kMaxEntriesPerFrame; ++i)
+    entries.emplace_back(std::to_string(i), Value::ofBool(true));
+  const TypedObject wide = *TypedObject::fromEntries(std::move(entries));
+  // Buddies within the bound one by one, over it together.
+  std::vector<Buddy> crowd;
+  TypedObject info;
+  for (int i = 0; i < 9; ++i)
+    info.putInt("k" + std::to_string(i), i);
+  for (std::size_t i = 0; i < codec::kMaxEntriesPerFrame / 10; ++i)
+    crowd.push_back(Buddy{std::to_string(i), false, {{"gameInfo", Value::ofObject(info)}}});
   const std::vector<BrokenConnectionCase> cases = {
       {"garbage frame",
        [](ScriptedPeer& p) {
@@ -383,6 +394,10 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
       {"second handshake result", [](ScriptedPeer& p) { p.send(frames::handshakeResult(true)); }},
       {"frame without body",
        [&](ScriptedPeer& p) { p.sendRaw(frameHeader(3) + std::string(noBody.data(), 3)); }},
+      {"more entries than one frame may hold",
+       [&](ScriptedPeer& p) { p.send(frames::extensionResponse("spin", wide)); }},
+      {"a buddy list over the entries of one frame",
+       [&](ScriptedPeer& p) { p.send(frames::buddyListInit(crowd)); }},
       {"peer closes", [](ScriptedPeer& p) { p.closeConnection(); }},
   };
   for (const auto& c : cases) {
