@@ -18,6 +18,7 @@ PACKAGES=(
   libsodium-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb
 )
 
 missing=()
