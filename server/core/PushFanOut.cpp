@@ -10,8 +10,8 @@ PushFanOut::PushFanOut(asio::any_io_executor executor, std::size_t slice)
     : executor_(std::move(executor)), slice_(std::max<std::size_t>(slice, 1)) {}
 
 void PushFanOut::send(const std::shared_ptr<Connection>& receiver, std::string_view frames) {
-  if (receiver->queueEncoded(frames)) {
-    waiting_.push_back(receiver);
+  if (receiver->queueEncoded(frames) && waitingIds_.insert(receiver->id()).second) {
+    waiting_.push_back({receiver->id(), receiver});
     scheduleSlice();
   }
 }
@@ -33,7 +33,8 @@ void PushFanOut::scheduleSlice() {
 
 void PushFanOut::writeSlice() {
   for (std::size_t written = 0; written < slice_ && !waiting_.empty(); ++written) {
-    const auto receiver = waiting_.front().lock();
+    const auto receiver = waiting_.front().connection.lock();
+    waitingIds_.erase(waiting_.front().id);
     waiting_.pop_front();
     if (receiver) {
       receiver->flush();

@@ -8,9 +8,11 @@
 
 #include <asio.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 namespace quintara::server {
 
@@ -30,7 +32,8 @@ class PushFanOut {
   // turns of the loop. Nothing happens on a closed connection.
   void send(const std::shared_ptr<Connection>& receiver, std::string_view frames);
 
-  // Receivers whose frames are queued but not yet handed to a write.
+  // Receivers whose frames are queued but not yet handed to a write; each counts once, however
+  // many pushes it holds, so a backlog of pushes cannot grow the queue beyond the connections.
   std::size_t waiting() const { return waiting_.size(); }
 
  private:
@@ -39,7 +42,12 @@ class PushFanOut {
 
   asio::any_io_executor executor_;
   std::size_t slice_;
-  std::deque<std::weak_ptr<Connection>> waiting_;
+  struct Waiting {
+    std::uint64_t id;
+    std::weak_ptr<Connection> connection;
+  };
+  std::deque<Waiting> waiting_;
+  std::unordered_set<std::uint64_t> waitingIds_;
   bool sliceScheduled_ = false;
   // Expires with the fan-out, so that a slice posted before it went away does nothing.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -123,6 +123,8 @@ TEST_F(PushFanOutTest, EachConnectionGetsItsFramesInTheOrderTheyWereSent) {
   for (const auto& connection : connections_) {
     fanOut.send(connection, pushBytes("second"));
   }
+  // Each receiver waits once, however many pushes it holds.
+  EXPECT_EQ(fanOut.waiting(), 4U);
   io_.run();
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(received(i, 2), (std::vector<std::string>{"first", "second"})) << i;
