@@ -42,7 +42,8 @@ GameServer::GameServer(asio::io_context& io, ServerConfig config, Database& db,
       random_(seedFrom(config_, clock)),
       acceptor_(io),
       sweepTimer_(io),
-      acceptRetryTimer_(io) {}
+      acceptRetryTimer_(io),
+      fanOut_(io.get_executor()) {}
 
 GameServer::~GameServer() {
   stop();
@@ -544,7 +545,7 @@ void GameServer::notifyFollowers(std::int64_t userId) {
                      frame.mutable_buddy_update()->mutable_buddy());
   const auto bytes = net::encodeFrame(frame);
   for (Connection* c : receivers) {
-    c->sendEncoded(*bytes);
+    fanOut_.send(c->shared_from_this(), *bytes);
   }
 }
 
@@ -561,7 +562,7 @@ void GameServer::pushToRoom(const std::string& command, const net::TypedObject& 
   for (const auto& [id, connection] : connections_) {
     if (connection->isOpen() && connection->phase() == Connection::Phase::SignedIn &&
         connection->roomId() == kLobbyRoomId) {
-      connection->sendEncoded(*bytes);
+      fanOut_.send(connection, *bytes);
     }
   }
 }

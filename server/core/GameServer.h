@@ -24,6 +24,7 @@
 #include "net/TypedObject.h"
 #include "server/core/CommandContext.h"
 #include "server/core/Connection.h"
+#include "server/core/PushFanOut.h"
 #include "server/core/ServerConfig.h"
 
 namespace quintara::server {
@@ -133,6 +134,7 @@ class GameServer final : private Connection::Listener {
   std::unordered_map<std::uint64_t, std::shared_ptr<Connection>> connections_;
   std::unordered_map<std::int64_t, std::uint64_t> sessions_;  // player -> connection id
   std::uint64_t nextConnectionId_ = 1;
+  PushFanOut fanOut_;
   bool stopped_ = false;
   // Expires with the server, so that callbacks from other threads can tell it is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
