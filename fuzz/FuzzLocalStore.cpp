@@ -23,6 +23,10 @@ const std::filesystem::path& folder() {
     auto path = std::filesystem::temp_directory_path() /
                 ("quintara-fuzz-store-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder(), ignored);
+    });
     return path;
   }();
   return dir;
