@@ -22,11 +22,6 @@ const std::filesystem::path& folder() {
   static const std::filesystem::path dir = [] {
     auto path = std::filesystem::temp_directory_path() /
                 ("quintara-fuzz-store-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder(), ignored);
-    });
     return path;
   }();
   return dir;
@@ -35,6 +30,7 @@ const std::filesystem::path& folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::filesystem::create_directories(folder());
   const std::filesystem::path file = folder() / "settingInfo.json";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -56,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)store->data().dump();
   }
+  // Nothing is left behind, not even the folder, whenever the run ends.
   std::error_code ignored;
-  std::filesystem::remove(folder() / "settingInfo.json.corrupt", ignored);
+  std::filesystem::remove_all(folder(), ignored);
   return 0;
 }
