@@ -18,19 +18,28 @@ namespace {
 
 using namespace quintara::runtime;
 
+// A folder of the run's own, gone when the run ends.
+struct Folder {
+  Folder()
+      : path(std::filesystem::temp_directory_path() /
+             ("quintara-fuzz-store-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  const std::filesystem::path path;
+};
+
 const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("quintara-fuzz-store-" + std::to_string(::getpid()));
-    return path;
-  }();
-  return dir;
+  static const Folder dir;
+  return dir.path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::filesystem::create_directories(folder());
   const std::filesystem::path file = folder() / "settingInfo.json";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -52,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)store->data().dump();
   }
-  // Nothing is left behind, not even the folder, whenever the run ends.
   std::error_code ignored;
-  std::filesystem::remove_all(folder(), ignored);
+  std::filesystem::remove(folder() / "settingInfo.json.corrupt", ignored);
   return 0;
 }
