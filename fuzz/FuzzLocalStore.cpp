@@ -18,14 +18,23 @@ namespace {
 
 using namespace quintara::runtime;
 
-const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("quintara-fuzz-store-" + std::to_string(::getpid()));
+// A folder of the run's own, gone when the run ends.
+struct Folder {
+  Folder()
+      : path(std::filesystem::temp_directory_path() /
+             ("quintara-fuzz-store-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(path);
-    return path;
-  }();
-  return dir;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  const std::filesystem::path path;
+};
+
+const std::filesystem::path& folder() {
+  static const Folder dir;
+  return dir.path;
 }
 
 }  // namespace

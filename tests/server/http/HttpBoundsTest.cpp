@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -77,9 +78,8 @@ class RawClient {
     std::string text;
     const auto until = Clock::now() + wait;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
       pollfd p{fd_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      if (::poll(&p, 1, msUntil(until)) <= 0) {
         return text.empty() ? std::nullopt : std::optional(text);
       }
       char chunk[4096];
@@ -94,9 +94,8 @@ class RawClient {
   bool closedWithin(std::chrono::milliseconds wait) {
     const auto until = Clock::now() + wait;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
       pollfd p{fd_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      if (::poll(&p, 1, msUntil(until)) <= 0) {
         return false;
       }
       char chunk[4096];
@@ -107,9 +106,32 @@ class RawClient {
   }
 
  private:
+  // What is left until `until` as a poll time-out: at least 0, one look without waiting.
+  static int msUntil(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+  }
+
   int fd_ = -1;
   bool connected_ = false;
 };
+
+// How many of `clients` the server has closed, waiting at most `wait` for `expected` of them.
+int closedOf(const std::vector<std::unique_ptr<RawClient>>& clients, int expected,
+             std::chrono::milliseconds wait) {
+  std::vector<bool> closed(clients.size(), false);
+  int count = 0;
+  const auto until = Clock::now() + wait;
+  while (count < expected && Clock::now() < until) {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (!closed[i] && clients[i]->closedWithin(std::chrono::milliseconds(1))) {
+        closed[i] = true;
+        ++count;
+      }
+    }
+  }
+  return count;
+}
 
 std::string statusLineOf(const std::string& response) {
   return response.substr(0, response.find("\r\n"));
@@ -303,11 +325,8 @@ TEST_F(HttpBoundsTest, APurchaseIsServedWhileManySlowClientsHoldConnections) {
   EXPECT_LT(Clock::now() - begun, limits.receiveTime);
   EXPECT_EQ(chips(), 1000 + 50000);
   // The address kept at most its bound of slow connections; the others were closed.
-  int closed = 0;
-  for (const auto& client : slow) {
-    closed += client->closedWithin(std::chrono::milliseconds(200)) ? 1 : 0;
-  }
-  EXPECT_GE(closed, kSlow - static_cast<int>(limits.connectionsPerAddress));
+  const int dropped = kSlow - static_cast<int>(limits.connectionsPerAddress);
+  EXPECT_GE(closedOf(slow, dropped, std::chrono::seconds(5)), dropped);
 }
 
 TEST_F(HttpBoundsTest, SlowClientsOfOneAddressLeaveTheOthersTheirWorkers) {
