@@ -13,6 +13,26 @@
 
 namespace quintara::runtime {
 
+namespace {
+
+bool allOpaque(const unsigned char* data, int stride, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
+      all &= p;
+    }
+    if ((all & 0xFF000000u) != 0xFF000000u) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 RasterCache::RasterCache() = default;
 
 RasterCache::~RasterCache() {
@@ -32,6 +52,7 @@ void RasterCache::release() {
   width_ = height_ = 0;
   left_ = top_ = 0;
   valid_ = false;
+  opaque_ = false;
 }
 
 bool RasterCache::reserve(int width, int height) {
@@ -64,6 +85,7 @@ bool RasterCache::reserve(int width, int height) {
 
 bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY) {
   valid_ = false;
+  opaque_ = false;
   width_ = height_ = 0;
   ++rasterisations_;
   const Rect bounds = node.contentBounds();
@@ -109,6 +131,8 @@ bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY) {
   cr.reset();
   cairo_surface_flush(surface_);
 
+  opaque_ = allOpaque(cairo_image_surface_get_data(surface_),
+                      cairo_image_surface_get_stride(surface_), width, height);
   left_ = static_cast<int>(left);
   top_ = static_cast<int>(top);
   width_ = width;
