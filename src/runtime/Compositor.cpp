@@ -57,6 +57,9 @@ void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   cairo_close_path(cr);
 }
 
+// How far past the frame a raster cut to the frame reaches, so small moves keep it.
+constexpr int kRasterMargin = 64;
+
 // The pixels a transformed rectangle may touch, widened for antialiasing and bilinear edges.
 PixelBox touched(const Rect& device) {
   return {floorToInt(device.x) - 2, floorToInt(device.y) - 2, ceilToInt(device.right()) + 2,
@@ -306,8 +309,17 @@ void Compositor::prepareContent(Node& node, const Matrix& m, double alpha, const
   op.raster = raster;
   op.alpha = alpha;
   op.clip = clip.box();
-  if (!raster->current(node.contentVersion(), scaleX, scaleY)) {
-    if (!raster->rasterise(node, scaleX, scaleY)) {
+  // A blitted raster need hold only what can show: the frame, from the node's whole-pixel
+  // origin, with a margin for small moves. A transformed one is kept whole.
+  const bool blits = aligned && clip.rotated == 0;
+  const int ox = roundToInt(m.tx);
+  const int oy = roundToInt(m.ty);
+  const PixelBox shows{clip.x0 - ox, clip.y0 - oy, clip.x1 - ox, clip.y1 - oy};
+  const PixelBox window{frameBox_.x0 - ox - kRasterMargin, frameBox_.y0 - oy - kRasterMargin,
+                        frameBox_.x1 - ox + kRasterMargin, frameBox_.y1 - oy + kRasterMargin};
+  if (!raster->current(node.contentVersion(), scaleX, scaleY) ||
+      !(blits ? raster->holds(shows) : raster->whole())) {
+    if (!raster->rasterise(node, scaleX, scaleY, blits ? &window : nullptr)) {
       ++stats_.direct;
       ++stats_.nodesDrawn;
       op.kind = Kind::Direct;

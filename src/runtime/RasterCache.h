@@ -32,8 +32,18 @@ class RasterCache {
     return valid_ && version == version_ && scaleX == scaleX_ && scaleY == scaleY_;
   }
   // Draws the node's content (Node::drawContent) at that scale. False when the raster would be
-  // too large; the cache is then empty and not current.
-  bool rasterise(const Node& node, double scaleX, double scaleY);
+  // too large; the cache is then empty and not current. With a `window` (device pixels from the
+  // node's origin, as left() and top()), content more than twice the window's size is drawn
+  // only within it: a wide background keeps the screen's size, not its own.
+  bool rasterise(const Node& node, double scaleX, double scaleY, const PixelBox* window = nullptr);
+  // Whether the raster holds all of the content (not cut to a window).
+  bool whole() const { return whole_; }
+  // Whether the raster holds every pixel of the content within `needed` (device pixels from
+  // the node's origin).
+  bool holds(const PixelBox& needed) const {
+    return whole_ || PixelBox{left_, top_, left_ + width_, top_ + height_}.covers(
+                         needed.intersected(extent_));
+  }
   // Frees the pixels.
   void release();
 
@@ -95,6 +105,8 @@ class RasterCache {
   std::uint64_t rasterisations_ = 0;
   bool valid_ = false;
   bool opaque_ = false;
+  bool whole_ = true;
+  PixelBox extent_;  // the whole content's pixels, from the node's origin
   Shown shown_;
 };
 

@@ -11,6 +11,7 @@
 #include "runtime/FrameBuffer.h"
 #include "runtime/Graphics.h"
 #include "runtime/Node.h"
+#include "runtime/RasterCache.h"
 
 namespace quintara::runtime {
 namespace {
@@ -196,6 +197,37 @@ TEST_F(CompositorDamage, AnOpaqueRasterIsCopiedAndWhatItCoversIsNeitherClearedNo
   render();
   EXPECT_EQ(firstDifference(), "");
   EXPECT_EQ(tracked.lastFrame().blended, 0u) << "the new node lies under the opaque cell";
+}
+
+TEST_F(CompositorDamage, AWideRasterKeepsTheFramesSizeAndIsCutAgainWhenMovedFar) {
+  auto wide = root->addChild(Node::create("wide"));
+  wide->graphics().beginFill(0xFF0000);
+  wide->graphics().drawRect(0, 0, 1000, 160);
+  wide->graphics().beginFill(0x0000FF);
+  wide->graphics().drawRect(1000, 0, 1000, 160);
+  render();
+  ASSERT_EQ(firstDifference(), "");
+  const RasterCache& raster = *wide->rasterCache();
+  EXPECT_FALSE(raster.whole());
+  EXPECT_LE(raster.width(), kWidth + 2 * 64) << "the frame and a margin, not 2000";
+  EXPECT_EQ(trackedFrame.pixel(100, 50), test::kRed);
+
+  wide->setX(-30);  // within the margin
+  render();
+  EXPECT_EQ(tracked.lastFrame().rasterised, 0u);
+  EXPECT_EQ(firstDifference(), "");
+
+  wide->setX(-900);
+  render();
+  EXPECT_EQ(tracked.lastFrame().rasterised, 1u);
+  EXPECT_EQ(firstDifference(), "");
+  EXPECT_EQ(trackedFrame.pixel(50, 50), test::kRed);
+  EXPECT_EQ(trackedFrame.pixel(150, 50), 0xFF0000FFu);
+
+  wide->setRotation(1);  // a transformed raster is kept whole
+  render();
+  EXPECT_TRUE(raster.whole());
+  EXPECT_EQ(firstDifference(), "");
 }
 
 }  // namespace
