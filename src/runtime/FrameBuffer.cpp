@@ -26,10 +26,12 @@ FrameBuffer::FrameBuffer(int width, int height)
 void FrameBuffer::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  ++revision_;
   pixels_.assign(pixelCount(width_, height_), 0);
 }
 
 void FrameBuffer::clear(std::uint32_t argb) {
+  ++revision_;
   std::fill(pixels_.begin(), pixels_.end(), argb);
 }
 

@@ -171,10 +171,26 @@ void SdlWindow::draw() const {
 }
 
 void SdlWindow::present() {
+  const runtime::PixelBox whole{0, 0, frame_.width(), frame_.height()};
+  presentChanged(std::span<const runtime::PixelBox>(&whole, 1));
+}
+
+void SdlWindow::presentChanged(std::span<const runtime::PixelBox> changed) {
   if (watch_ && watch_->windowLost()) {
     return;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
+  // Only the changed rectangles go up into the texture; the copy to the window stays whole.
+  const runtime::PixelBox frame{0, 0, frame_.width(), frame_.height()};
+  for (const runtime::PixelBox& piece : changed) {
+    const runtime::PixelBox box = piece.intersected(frame);
+    if (box.empty()) {
+      continue;
+    }
+    const SDL_Rect rect{box.x0, box.y0, box.width(), box.height()};
+    const std::uint32_t* first =
+        frame_.data() + static_cast<std::ptrdiff_t>(box.y0) * frame_.width() + box.x0;
+    SDL_UpdateTexture(texture_, &rect, first, frame_.stride());
+  }
   draw();
   SDL_RenderPresent(renderer_);
 }

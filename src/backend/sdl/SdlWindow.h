@@ -6,11 +6,12 @@
 // through the same letterbox. Closing the window (or another X client destroying it) quits the loop
 // unless another quit handler is set. Opens http and https addresses of the stage in the desktop's
 // browser. Event thread only; present() costs one texture upload of the frame and a copy to the
-// window (a window that is only uncovered or resized is redrawn from the texture, without a new
-// frame).
+// window, presentChanged() an upload of the changed rectangles only (a window that is only
+// uncovered or resized is redrawn from the texture, without a new frame).
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "backend/sdl/Letterbox.h"
@@ -48,6 +49,8 @@ class SdlWindow final : public runtime::DisplaySurface {
 
   runtime::FrameBuffer& frameBuffer() override { return frame_; }
   void present() override;
+  // Uploads only the changed rectangles of the frame into the texture.
+  void presentChanged(std::span<const runtime::PixelBox> changed) override;
 
   // Takes every pending SDL event; the loop calls it at every frame.
   void pumpEvents();
