@@ -178,6 +178,8 @@ void ClientToServerCommand::onLoginFailed(const std::string& errorMessage) {
   if (errorMessage == ALREADY_LOGGED_IN) {
     joinLobbyRoom();
   } else {
+    // The server closes a connection whose login it refused: that close is no lost connection.
+    dropConnection();
     alert(std::string(LOGIN_ERROR) + errorMessage);
   }
 }
@@ -582,6 +584,20 @@ void ClientToServerCommand::disconnect() {
   }
   connectionListeners_.clear();
   client_->disconnect();
+}
+
+void ClientToServerCommand::dropConnection() {
+  if (!client_) {
+    return;
+  }
+  // The close may already have been read with the refusal: its notification must find no one.
+  for (const net::ListenerId id : connectionListeners_) {
+    client_->off(id);
+  }
+  connectionListeners_.clear();
+  if (client_->isConnected()) {
+    client_->disconnect();
+  }
 }
 
 void ClientToServerCommand::closeAllAndAlert(std::string_view message) const {

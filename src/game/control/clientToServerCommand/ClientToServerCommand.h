@@ -170,6 +170,8 @@ class ClientToServerCommand {
   // The alert with the answer's "errorMessage" when "success" is false; whether it was.
   bool alertIfRefused(const net::TypedObject& params) const;
   void updateMyInfo(const net::User& user);
+  // Unsubscribes the connection's handlers and disconnects, even when the peer has closed already.
+  void dropConnection();
   void closeAllAndAlert(std::string_view message) const;
   void alert(std::string_view message) const;
 
