@@ -39,8 +39,12 @@ class Output final : public net::Session::Output {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Output output;
-  net::Session session(output, "fuzz");
-  session.begin(0);
+  // A clock the input never moves, but for the one tick at the end: 20 s on, within the
+  // handshake's bound and past the answers' bound.
+  std::int64_t nowMicros = 0;
+  net::Session session(
+      output, "fuzz", [&nowMicros] { return nowMicros; }, 10'000'000);
+  session.begin();
   session.transportConnected();
   wire::Frame hello;
   hello.mutable_handshake_result()->set_success(true);
@@ -70,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (output.ended > 1 || (output.ended == 1 && (session.isConnected() || output.closed < 1))) {
     std::abort();
   }
-  session.tick(20'000'000);
+  nowMicros = 20'000'000;
+  session.tick();
   return 0;
 }
