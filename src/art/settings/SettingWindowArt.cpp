@@ -67,25 +67,6 @@ Node::Ptr headerTitle() {
   return title;
 }
 
-runtime::Clip::Ptr backButton(runtime::SymbolLibrary& library) {
-  PanelStyle style = BarPieces::wineButton();
-  style.radius = 18;
-  auto button = ButtonClip::make(
-      library, "backButton",
-      ButtonClip::panelFace({{0, 0, Art::kBackWidth, Art::kButtonHeight},
-                             style,
-                             "BACK",
-                             {20, Palette::kCream},
-                             {40, 0, Art::kBackWidth - 46, Art::kButtonHeight},
-                             [](Node& face, ButtonState s) {
-                               BarPieces::drawBackArrow(
-                                   face.graphics(), 26, Art::kButtonHeight / 2, 14,
-                                   s == ButtonState::Disabled ? 0xAAAAAA : Palette::kGoldLight);
-                             }}));
-  button->setPosition(-Art::kDesignWidth / 2 + 10, Art::kButtonTop);
-  return button;
-}
-
 Node::Ptr container() {
   auto node = Node::create("childContainer");
   node->graphics().beginFill(0x000000, 0);
@@ -389,7 +370,8 @@ Node::Ptr SettingWindowArt::make(runtime::SymbolLibrary& library) {
   root->addChild(headerTitle());
   root->addChild(container());
   root->addChild(settingChild(library));
-  root->addChild(backButton(library));
+  root->addChild(BarPieces::backButton(library, -Art::kDesignWidth / 2 + 10, Art::kButtonTop,
+                                       Art::kBackWidth, Art::kButtonHeight));
   return root;
 }
 
