@@ -35,6 +35,7 @@
 #include "net/Framing.h"
 #include "net/GameClient.h"
 #include "runtime/Runtime.h"
+#include "support/GameRuntime.h"
 #include "support/ScriptedPeer.h"
 #include "support/WireFrames.h"
 
@@ -73,30 +74,8 @@ net::Buddy friendNumber(int i, std::int64_t chips) {
 // A signed-in player in the lobby room, the peer on its own thread.
 class SignedInClient {
  public:
-  SignedInClient() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quintara-flood-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      die("cannot make a temporary folder");
-    }
-    dataDir_ = pattern;
-    runtime::RuntimeOptions options;
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.virtualTime = true;
-    options.dataDir = dataDir_;
-    options.seed = 7;
-    runtime_ = std::make_unique<runtime::Runtime>(options);
-    game::ViewBehaviours::registerAll(runtime_->symbols());
-    game::MiniBehaviours::registerAll(runtime_->symbols());
-    art::registerArt(runtime_->symbols());
-
+  SignedInClient() : game_(kWidth, kHeight) {
     MainData& hub = MainData::getInstance();
-    const game::ScreenGeometry geometry = game::ScreenGeometry::fromScreen(kWidth, kHeight);
-    hub.realStageWidth = geometry.realStageWidth;
-    hub.realStageHeight = geometry.realStageHeight;
-    hub.stageRatio = geometry.stageRatio;
-    hub.deltaWidth = geometry.deltaWidth;
     hub.serverConfig = game::ServerConfigData{"127.0.0.1", peer_.port(), "QXZone", false, 8080};
     hub.setIsConnectSuccess(false);
     hub.setLoginSuccess(false);
@@ -110,7 +89,7 @@ class SignedInClient {
       p.send(frames::roomJoined(net::Room{1, "QXRoom"}));
     });
     peer_.startThread();
-    runtime_->stage().addChild(game::WindowLayer::getInstance());
+    game_.runtime().stage().addChild(game::WindowLayer::getInstance());
 
     command().connect();
     const bool ready =
@@ -126,10 +105,7 @@ class SignedInClient {
     peer_.stop();
     command().disconnect();
     game::WindowLayer::getInstance()->closeAllWindow();
-    runtime_->stage().removeChildren();
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    game_.runtime().stage().removeChildren();
   }
 
   static game::ClientToServerCommand& command() {
@@ -141,7 +117,7 @@ class SignedInClient {
   bool awaitClient(const std::function<bool()>& done,
                    std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto deadline = Clock::now() + limit;
-    runtime::Loop& loop = runtime_->loop();
+    runtime::Loop& loop = game_.runtime().loop();
     while (!done()) {
       if (Clock::now() > deadline) {
         return false;
@@ -172,11 +148,10 @@ class SignedInClient {
     return msSince(start);
   }
 
-  runtime::Runtime& runtime() { return *runtime_; }
+  runtime::Runtime& runtime() { return game_.runtime(); }
 
  private:
-  std::filesystem::path dataDir_;
-  std::unique_ptr<runtime::Runtime> runtime_;
+  bench::GameRuntime game_;
   test::ScriptedPeer peer_;
 };
 
