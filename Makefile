@@ -1,11 +1,13 @@
 # Top-level entry points. `make run` builds the client and the server only and plays the game,
-# `make test` builds and runs every test, `make bench` builds the benchmarks in Release and
-# prints their figures.
+# `make test` builds and runs every test (and a short run of each fuzz target when clang is
+# there), `make bench` builds the benchmarks in Release and prints their figures,
+# `make fuzz FUZZ_SECONDS=600` runs each fuzz target that long.
 PRESET ?= ci
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench fuzz format clean
 
 # The presets build with Ninja; a build folder made with another generator (before they did) is
 # made afresh, as CMake refuses to change the generator of a folder.
@@ -32,6 +34,10 @@ run: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 300
+	@JOBS=$(JOBS) bash scripts/fuzz.sh --smoke
+
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: deps
 	$(call ninja_folder,build/release)

@@ -33,5 +33,9 @@ find_file(QUINTARA_FONT_LIBERATION_SANS LiberationSans-Regular.ttf
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(quintara_asio INTERFACE)
 target_include_directories(quintara_asio INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(quintara_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Asio picks its allocator for handlers by whether a standard header came before its own, which
+# differs from file to file; one file's allocation would then be freed by another's deallocation.
+# Every file gets the same choice: C11 aligned_alloc, which glibc has.
+target_compile_definitions(quintara_asio
+  INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_HAS_STD_ALIGNED_ALLOC=1)
 target_link_libraries(quintara_asio INTERFACE Threads::Threads)

@@ -18,6 +18,8 @@ PACKAGES=(
   libsodium-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb
 )
 
 missing=()

@@ -38,6 +38,7 @@
 #include "runtime/FrameBuffer.h"
 #include "runtime/Picture.h"
 #include "runtime/Runtime.h"
+#include "support/GameRuntime.h"
 
 namespace {
 
@@ -54,14 +55,6 @@ constexpr double kFlingStretch = 4000;
 [[noreturn]] void die(const char* what) {
   std::fprintf(stderr, "bench_friends: %s\n", what);
   std::exit(1);
-}
-
-std::filesystem::path makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quintara-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    die("cannot make a temporary folder");
-  }
-  return pattern;
 }
 
 std::string pictureAddress(int n) {
@@ -121,37 +114,20 @@ std::shared_ptr<game::FeedList> makeFeed(int count) {
 
 class FriendsScreen {
  public:
-  FriendsScreen() : dataDir_(makeTempDir()) {
-    runtime::RuntimeOptions options;
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.virtualTime = true;
-    options.dataDir = dataDir_;
-    options.seed = 7;
-    runtime_ = std::make_unique<runtime::Runtime>(options);
-    game::ViewBehaviours::registerAll(runtime_->symbols());
-    art::registerArt(runtime_->symbols());
+  FriendsScreen() : game_(kWidth, kHeight) {
     MainData& hub = MainData::getInstance();
-    const game::ScreenGeometry geometry = game::ScreenGeometry::fromScreen(kWidth, kHeight);
-    hub.realStageWidth = geometry.realStageWidth;
-    hub.realStageHeight = geometry.realStageHeight;
-    hub.stageRatio = geometry.stageRatio;
-    hub.deltaWidth = geometry.deltaWidth;
     hub.setFriendFeeds(nullptr);
     for (int n = 1; n <= kPictures; ++n) {
       hub.saveAllImgObject()[pictureAddress(n)] = makePicture(n);
     }
-    runtime_->stage().addChild(game::WindowLayer::getInstance());
+    game_.runtime().stage().addChild(game::WindowLayer::getInstance());
   }
   ~FriendsScreen() {
     game::WindowLayer::getInstance()->closeAllWindow();
     game::WindowLayer::getInstance()->removeFromParent();
     window.reset();
     MainData::getInstance().setFriendFeeds(nullptr);
-    runtime_->stage().removeChildren();
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    game_.runtime().stage().removeChildren();
   }
   FriendsScreen(const FriendsScreen&) = delete;
   FriendsScreen& operator=(const FriendsScreen&) = delete;
@@ -186,13 +162,13 @@ class FriendsScreen {
   const std::shared_ptr<game::ScrollViewVaro>& list() const { return window->feedList(); }
   // The feed's viewport (the art's container, which holds the rows) on the screen, in pixels.
   runtime::Rect viewport() const { return list()->contentContainer()->parent()->bounds(); }
-  runtime::Stage& stage() { return runtime_->stage(); }
-  void advanceMs(int ms) { runtime_->loop().advance(runtime::millis(ms)); }
+  runtime::Stage& stage() { return game_.runtime().stage(); }
+  void advanceMs(int ms) { game_.runtime().loop().advance(runtime::millis(ms)); }
   void frame() {
-    runtime::Loop& loop = runtime_->loop();
+    runtime::Loop& loop = game_.runtime().loop();
     loop.advance(loop.nextFrameAt() - loop.now());
   }
-  void composite() { runtime_->compositor().render(runtime_->stage(), target_); }
+  void composite() { game_.runtime().compositor().render(game_.runtime().stage(), target_); }
   const runtime::FrameBuffer& target() const { return target_; }
   double content() const { return list()->contentContainer()->y(); }
 
@@ -222,8 +198,7 @@ class FriendsScreen {
     }
   }
 
-  std::filesystem::path dataDir_;
-  std::unique_ptr<runtime::Runtime> runtime_;
+  bench::GameRuntime game_;
   runtime::FrameBuffer target_{kWidth, kHeight};
 };
 

@@ -7,22 +7,28 @@
 //  - a display frame of the whole machine screen at 1280 x 720 during a spin (header, machine,
 //    bottom bar, background, effect and window layers; update and composite), with the heap
 //    allocations per frame counted by the allocation counter linked into this binary; the
-//    budget is a median under 2 ms and nothing allocated in the steady spin.
+//    budget is a median under 2 ms and nothing allocated in the steady spin;
+//  - display frames of the machine screen during a spin and during the win cycle after one, at
+//    1280 x 720 and 2560 x 1440, composited with damage (only what changed) and whole, each
+//    beside a memcpy of the same frame measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "art/ArtLibrary.h"
@@ -126,10 +132,11 @@ net::User player(std::int64_t chips) {
 class MachineScreen {
  public:
   // answerSpins false: spins stay unanswered, so the reels turn for as long as one measures.
-  explicit MachineScreen(bool answerSpins) : dataDir_(makeTempDir()) {
+  explicit MachineScreen(bool answerSpins, int width = kWidth, int height = kHeight)
+      : dataDir_(makeTempDir()), target_(width, height) {
     runtime::RuntimeOptions options;
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
+    options.screenWidth = width;
+    options.screenHeight = height;
     options.virtualTime = true;
     options.dataDir = dataDir_;
     options.seed = 7;
@@ -139,7 +146,7 @@ class MachineScreen {
     art::registerArt(runtime_->symbols());
 
     MainData& hub = MainData::getInstance();
-    const game::ScreenGeometry geometry = game::ScreenGeometry::fromScreen(kWidth, kHeight);
+    const game::ScreenGeometry geometry = game::ScreenGeometry::fromScreen(width, height);
     hub.realStageWidth = geometry.realStageWidth;
     hub.realStageHeight = geometry.realStageHeight;
     hub.stageRatio = geometry.stageRatio;
@@ -304,6 +311,20 @@ class MachineScreen {
     }
   }
 
+  // Until the spin button is back after a spin answered with a win on two lines.
+  void winningSpin() {
+    while (turn_ % 3 != 1) {
+      spinCycle();
+    }
+    spinCycle();
+  }
+  int width() const { return target_.width(); }
+  int height() const { return target_.height(); }
+  void setDamageTracking(bool on) {
+    runtime_->compositor().setDamageTracking(on);
+    runtime_->compositor().invalidate();
+  }
+
   double reelSpeed() const { return screen_->machineContainer()->column(0).speed(); }
   const runtime::Compositor::FrameStats& stats() const {
     return runtime_->compositor().lastFrame();
@@ -317,7 +338,7 @@ class MachineScreen {
   std::shared_ptr<game::Background> background_;
   std::shared_ptr<game::PlayingScreen> screen_;
   std::shared_ptr<game::MobileButton> spin_;
-  runtime::FrameBuffer target_{kWidth, kHeight};
+  runtime::FrameBuffer target_;
 };
 
 void BM_SpinCycle(benchmark::State& state) {
@@ -343,6 +364,108 @@ BENCHMARK(BM_MachineScreenSpinFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// Milliseconds for one memcpy of a frame of that size, the best of a few rounds.
+double copyMilliseconds(int width, int height) {
+  std::vector<std::uint32_t> from(static_cast<std::size_t>(width) * height, 0xFF123456u);
+  std::vector<std::uint32_t> to(from.size());
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    constexpr int kCopies = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+      std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                      .count() /
+                  kCopies);
+  }
+  return best;
+}
+
+// Median milliseconds of a display frame (update and composite) over `frames` frames.
+// `damaged`: the mean share of the frame composited.
+double frameMedian(MachineScreen& machine, int frames, double* damaged) {
+  double pixels = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    machine.frame();
+    machine.composite();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    pixels += static_cast<double>(machine.stats().pixelsDamaged);
+  }
+  *damaged = pixels / frames / (static_cast<double>(machine.width()) * machine.height());
+  return median(std::move(times));
+}
+
+// The spin and the win cycle at one screen size, with damage and whole, in rounds: each figure
+// is the median of the rounds' medians, with the lowest and highest beside it.
+void reportScreen(int width, int height, int rounds) {
+  struct Figure {
+    const char* name;
+    bool winCycle;
+    bool damage;
+    std::vector<double> medians;
+    std::vector<double> ratios;
+    double pixels = 0;
+  };
+  std::vector<Figure> figures = {{"spin, damage", false, true, {}, {}},
+                                 {"spin, whole", false, false, {}, {}},
+                                 {"win cycle, damage", true, true, {}, {}},
+                                 {"win cycle, whole", true, false, {}, {}}};
+  std::vector<double> copies;
+  for (int round = 0; round < rounds; ++round) {
+    const double copy = copyMilliseconds(width, height);
+    copies.push_back(copy);
+    // One machine screen at a time: they share the game's singletons.
+    for (const bool winCycle : {false, true}) {
+      MachineScreen machine(winCycle, width, height);
+      if (winCycle) {
+        machine.winningSpin();
+        machine.runFrames(30);
+      } else {
+        machine.startSteadySpin();
+      }
+      for (Figure& f : figures) {
+        if (f.winCycle != winCycle) {
+          continue;
+        }
+        machine.setDamageTracking(f.damage);
+        machine.runFrames(2);
+        machine.composite();
+        double damaged = 0;
+        const double m = frameMedian(machine, 240, &damaged);
+        f.medians.push_back(m);
+        f.ratios.push_back(m / copy);
+        f.pixels += damaged / rounds;
+      }
+    }
+  }
+  const auto range = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return std::array<double, 3>{v[v.size() / 2], v.front(), v.back()};
+  };
+  const auto c = range(copies);
+  std::printf(
+      "\nMachine screen at %d x %d, %d rounds of 240 frames (update and composite); memcpy of "
+      "the frame %.3f ms (%.3f to %.3f)\n",
+      width, height, rounds, c[0], c[1], c[2]);
+  for (const Figure& f : figures) {
+    const auto m = range(f.medians);
+    const auto r = range(f.ratios);
+    std::printf(
+        "  %-18s median %.3f ms (%.3f to %.3f), %.1fx memcpy (%.1f to %.1f), on average "
+        "composited %.1f%% of the pixels a frame\n",
+        f.name, m[0], m[1], m[2], r[0], r[1], r[2], 100.0 * f.pixels);
+  }
 }
 
 }  // namespace
@@ -404,6 +527,9 @@ int main(int argc, char** argv) {
         kWidth, kHeight, kFrames, m, kFrameBudgetMs, fast ? "ok" : "OVER", perFrame,
         still ? "ok" : "OVER", static_cast<unsigned long long>(machine.stats().nodesDrawn),
         machine.reelSpeed());
+  }
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2560, 1440}}) {
+    reportScreen(w, h, 5);
   }
   return withinBudget ? 0 : 2;
 }

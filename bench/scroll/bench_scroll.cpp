@@ -29,6 +29,7 @@
 #include "runtime/Graphics.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
+#include "support/GameRuntime.h"
 
 namespace {
 
@@ -43,15 +44,6 @@ constexpr double kViewY = 50;
 constexpr double kViewWidth = 1180;
 constexpr double kViewHeight = 620;
 constexpr double kRowHeight = 90;
-
-std::filesystem::path makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quintara-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "cannot make a temporary folder\n");
-    std::exit(1);
-  }
-  return pattern;
-}
 
 Node::Ptr makeRow(int index) {
   auto row = Node::create("row");
@@ -78,29 +70,10 @@ Node::Ptr makeRow(int index) {
 
 class ListScreen {
  public:
-  ListScreen() : dataDir_(makeTempDir()) {
-    runtime::RuntimeOptions options;
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.virtualTime = true;
-    options.dataDir = dataDir_;
-    options.seed = 7;
-    runtime_ = std::make_unique<runtime::Runtime>(options);
-    game::ViewBehaviours::registerAll(runtime_->symbols());
-    art::registerArt(runtime_->symbols());
-    game::MainData& hub = game::MainData::getInstance();
-    const game::ScreenGeometry geometry = game::ScreenGeometry::fromScreen(kWidth, kHeight);
-    hub.realStageWidth = geometry.realStageWidth;
-    hub.realStageHeight = geometry.realStageHeight;
-    hub.stageRatio = geometry.stageRatio;
-    hub.deltaWidth = geometry.deltaWidth;
-  }
+  ListScreen() : game_(kWidth, kHeight) {}
   ~ListScreen() {
-    runtime_->stage().removeChildren();
+    game_.runtime().stage().removeChildren();
     list.reset();
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
   }
   ListScreen(const ListScreen&) = delete;
   ListScreen& operator=(const ListScreen&) = delete;
@@ -115,19 +88,19 @@ class ListScreen {
     viewport->setPosition(kViewX, kViewY);
     list = std::make_shared<game::ScrollViewVaro>();
     list->setData(viewport);
-    runtime_->stage().addChild(list);
+    game_.runtime().stage().addChild(list);
     for (const Node::Ptr& row : rows) {
       list->addRow(row);
     }
   }
 
-  runtime::Stage& stage() { return runtime_->stage(); }
-  void advanceMs(int ms) { runtime_->loop().advance(runtime::millis(ms)); }
+  runtime::Stage& stage() { return game_.runtime().stage(); }
+  void advanceMs(int ms) { game_.runtime().loop().advance(runtime::millis(ms)); }
   void frame() {
-    runtime::Loop& loop = runtime_->loop();
+    runtime::Loop& loop = game_.runtime().loop();
     loop.advance(loop.nextFrameAt() - loop.now());
   }
-  void composite() { runtime_->compositor().render(runtime_->stage(), target_); }
+  void composite() { game_.runtime().compositor().render(game_.runtime().stage(), target_); }
   const runtime::FrameBuffer& target() const { return target_; }
   double content() const { return list->contentContainer()->y(); }
 
@@ -148,8 +121,7 @@ class ListScreen {
   std::shared_ptr<game::ScrollViewVaro> list;
 
  private:
-  std::filesystem::path dataDir_;
-  std::unique_ptr<runtime::Runtime> runtime_;
+  bench::GameRuntime game_;
   runtime::FrameBuffer target_{kWidth, kHeight};
 };
 

@@ -89,20 +89,26 @@ void Connection::send(const wire::Frame& frame) {
   queued();
 }
 
-void Connection::sendEncoded(std::string_view frames) {
+bool Connection::queueEncoded(std::string_view frames) {
   if (!open_) {
-    return;
+    return false;
   }
   pending_.append(frames);
-  queued();
+  return withinBacklog() && !flushScheduled_ && writing_.empty();
 }
 
 void Connection::queued() {
+  if (withinBacklog()) {
+    scheduleFlush();
+  }
+}
+
+bool Connection::withinBacklog() {
   if (pending_.size() + writing_.size() > maxPendingOutput_) {
     close("output backlog over " + std::to_string(maxPendingOutput_) + " bytes");
-    return;
+    return false;
   }
-  scheduleFlush();
+  return true;
 }
 
 void Connection::scheduleFlush() {

@@ -43,8 +43,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void start();
   // Queues a frame; nothing happens on a closed connection.
   void send(const wire::Frame& frame);
-  // Queues bytes that already hold whole frames (a push encoded once for many receivers).
-  void sendEncoded(std::string_view frames);
+  // Queues bytes that already hold whole frames (a push encoded once for many receivers) and
+  // leaves the write to a later flush(), so that such a push can be written a few connections
+  // at a time. Returns whether the connection waits for that flush: false when it is closed or
+  // a write is already due.
+  bool queueEncoded(std::string_view frames);
+  // Hands what is queued to the socket unless a write is in progress.
+  void flush();
   // Closes at once; a non-empty reason is logged as the one line about this connection.
   void close(std::string_view reason);
   // Stops reading and closes once everything queued is written (a refused handshake).
@@ -53,9 +58,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void detach() { listener_ = nullptr; }
 
   bool isOpen() const { return open_; }
+  // Open but closing once its output is written: takes no more frames.
+  bool isClosing() const { return open_ && closeWhenFlushed_; }
   std::uint64_t id() const { return id_; }
   const std::string& peer() const { return peer_; }
   std::chrono::steady_clock::time_point lastReceived() const { return lastReceived_; }
+  // Bytes queued and not yet handed to the socket.
+  std::size_t queuedBytes() const { return pending_.size(); }
 
   Phase phase() const { return phase_; }
   void setPhase(Phase phase) { phase_ = phase; }
@@ -68,8 +77,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void read();
   void received(std::size_t bytes);
   void scheduleFlush();
-  void flush();
   void queued();
+  bool withinBacklog();
 
   asio::ip::tcp::socket socket_;
   std::uint64_t id_;

@@ -42,7 +42,8 @@ GameServer::GameServer(asio::io_context& io, ServerConfig config, Database& db,
       random_(seedFrom(config_, clock)),
       acceptor_(io),
       sweepTimer_(io),
-      acceptRetryTimer_(io) {}
+      acceptRetryTimer_(io),
+      fanOut_(io.get_executor()) {}
 
 GameServer::~GameServer() {
   stop();
@@ -226,6 +227,11 @@ void GameServer::sendLoginFailure(Connection& c, std::string message) {
   c.send(frame);
 }
 
+void GameServer::refuseLogin(Connection& c, std::string message) {
+  sendLoginFailure(c, std::move(message));
+  c.closeAfterSending("");
+}
+
 void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
   switch (c.phase()) {
     case Connection::Phase::Handshake:
@@ -235,7 +241,7 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
       return sendLoginFailure(c, std::string(kAlreadyLoggedIn));
     case Connection::Phase::Verifying:
       logger_.line(who(c) + ": login refused: a login is in progress");
-      return sendLoginFailure(c, "Login in progress");
+      return refuseLogin(c, "Login in progress");
     case Connection::Phase::Login:
       break;
   }
@@ -246,12 +252,12 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
   }
   if (request.zone() != config_.zone) {
     logger_.line(who(c) + ": login refused: unknown zone \"" + shortened(request.zone()) + "\"");
-    return sendLoginFailure(c, "Zone not found: " + shortened(request.zone(), 100));
+    return refuseLogin(c, "Zone not found: " + shortened(request.zone(), 100));
   }
   auto parsed = parseSignIn(*params);
   if (const auto* refusal = std::get_if<std::string>(&parsed)) {
     logger_.line(who(c) + ": login refused: " + *refusal);
-    return sendLoginFailure(c, *refusal);
+    return refuseLogin(c, *refusal);
   }
   SignIn signIn = std::get<SignIn>(std::move(parsed));
   if (signIn.kind == SignIn::Kind::Guest) {
@@ -269,13 +275,13 @@ void GameServer::onLogin(Connection& c, const wire::LoginRequest& request) {
         asio::post(io_, [this, alive, connection, signIn = std::move(signIn),
                          socialId = std::move(socialId)] {
           const auto c = connection.lock();
-          if (alive.expired() || stopped_ || !c || !c->isOpen()) {
+          if (alive.expired() || stopped_ || !c || !c->isOpen() || c->isClosing()) {
             return;
           }
           c->setPhase(Connection::Phase::Login);
           if (!socialId) {
             logger_.line(who(*c) + ": login refused: social network token does not verify");
-            return sendLoginFailure(*c, "Invalid social network token");
+            return refuseLogin(*c, "Invalid social network token");
           }
           try {
             completeLogin(*c, signIn, *socialId);
@@ -306,7 +312,7 @@ void GameServer::completeLogin(Connection& c, const SignIn& signIn, const std::s
     transaction.commit();
   } catch (const std::exception& e) {
     logger_.line(who(c) + ": login failed: " + e.what());
-    return sendLoginFailure(c, "Internal error");
+    return refuseLogin(c, "Internal error");
   }
   const std::int64_t userId = found.account.id;
   found.account.loggedInMs = now;
@@ -539,7 +545,7 @@ void GameServer::notifyFollowers(std::int64_t userId) {
                      frame.mutable_buddy_update()->mutable_buddy());
   const auto bytes = net::encodeFrame(frame);
   for (Connection* c : receivers) {
-    c->sendEncoded(*bytes);
+    fanOut_.send(c->shared_from_this(), *bytes);
   }
 }
 
@@ -556,7 +562,7 @@ void GameServer::pushToRoom(const std::string& command, const net::TypedObject& 
   for (const auto& [id, connection] : connections_) {
     if (connection->isOpen() && connection->phase() == Connection::Phase::SignedIn &&
         connection->roomId() == kLobbyRoomId) {
-      connection->sendEncoded(*bytes);
+      fanOut_.send(connection, *bytes);
     }
   }
 }

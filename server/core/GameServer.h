@@ -24,6 +24,7 @@
 #include "net/TypedObject.h"
 #include "server/core/CommandContext.h"
 #include "server/core/Connection.h"
+#include "server/core/PushFanOut.h"
 #include "server/core/ServerConfig.h"
 
 namespace quintara::server {
@@ -101,7 +102,11 @@ class GameServer final : private Connection::Listener {
   void deliver(const RequestContext& context, Connection* sender, std::string_view command,
                const std::optional<net::TypedObject>& answer);
   void sendAnswer(Connection& c, std::string_view command, const net::TypedObject& params);
+  // A LoginResult refusing the login; the connection stays signed in as it was.
   void sendLoginFailure(Connection& c, std::string message);
+  // The same, then the connection closes once it is sent: a connection gets one try at signing
+  // in, so that a refused one cannot be used to try again and again.
+  void refuseLogin(Connection& c, std::string message);
   void sendVariables(Connection& c, std::int64_t userId, const std::vector<std::string>& names);
   void sendBuddyList(Connection& c, std::int64_t userId);
   // A BuddyUpdate of one buddy of the player on `c`: as the buddy is now, or only its name when
@@ -129,6 +134,7 @@ class GameServer final : private Connection::Listener {
   std::unordered_map<std::uint64_t, std::shared_ptr<Connection>> connections_;
   std::unordered_map<std::int64_t, std::uint64_t> sessions_;  // player -> connection id
   std::uint64_t nextConnectionId_ = 1;
+  PushFanOut fanOut_;
   bool stopped_ = false;
   // Expires with the server, so that callbacks from other threads can tell it is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

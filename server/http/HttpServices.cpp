@@ -7,14 +7,13 @@
 
 #include "server/core/GameServer.h"
 #include "server/core/Logger.h"
+#include "server/http/GuardedHttpServer.h"
 #include "server/http/PurchaseCredits.h"
 #include "server/social/UserId.h"
 
 namespace quintara::server {
 
 namespace {
-
-constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 constexpr std::string_view kCrossDomainPolicy =
     R"(<?xml version="1.0"?>
@@ -53,7 +52,7 @@ HttpServices::HttpServices(HttpServicesSetup setup, Logger& logger)
       logger_(logger),
       avatars_(setup_.dataDir),
       pictures_(*setup_.accounts),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<GuardedHttpServer>(setup_.limits)) {
   if (!setup_.billingPublicKey.empty()) {
     verifier_.emplace(setup_.billingPublicKey);
   }
@@ -62,9 +61,6 @@ HttpServices::HttpServices(HttpServicesSetup setup, Logger& logger)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server_->set_payload_max_length(kMaxBodyBytes);
-  server_->set_read_timeout(10, 0);
-  server_->set_write_timeout(10, 0);
   addRoutes();
 
   const std::string address = setup_.host + ":" + std::to_string(setup_.port);
@@ -80,6 +76,7 @@ HttpServices::HttpServices(HttpServicesSetup setup, Logger& logger)
     }
     port_ = setup_.port;
   }
+  server_->deepenBacklog();
   listener_ = std::thread([this] {
     server_->listen_after_bind();
     listenerDone_ = true;
@@ -163,7 +160,7 @@ void HttpServices::addRoutes() {
     answerJson(res, 200, SocialAccounts::profileJson(*account));
   });
 
-  server_->Post(
+  server_->PostForm(
       R"(/QXService/QuintaraService.svc/saveGooglePurchase/([^/]{1,32}))",
       [this](const httplib::Request& req, httplib::Response& res) {
         const std::string user = req.matches[1].str();

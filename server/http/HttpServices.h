@@ -1,7 +1,10 @@
 #pragma once
 // The HTTP services of the reference server on one port (cpp-httplib, its own listener thread
 // and worker pool): the cross-domain policy, the stock avatars, the social-network stand-in
-// ("/{id}/picture", "/debug_token", "/me") and the purchase verification post.
+// ("/{id}/picture", "/debug_token", "/me") and the purchase verification post. Bounded against
+// hostile clients (HttpLimits): only the purchase post may carry a body, of at most 64 KiB once
+// decoded however it is framed; a request must arrive within 10 s; an address holds at most 16
+// connections.
 //
 // Threads: requests are served on httplib's workers. The pictures and the seed accounts are
 // read-only after start-up; the only game state touched, the crediting of purchases, runs on the
@@ -17,19 +20,17 @@
 #include <string>
 #include <thread>
 
+#include "server/http/HttpLimits.h"
 #include "server/http/ProfilePictures.h"
 #include "server/http/PurchaseVerifier.h"
 #include "server/http/SocialAccounts.h"
 #include "server/http/StockAvatars.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace quintara::server {
 
 class CommandContext;
 class GameServer;
+class GuardedHttpServer;
 class Logger;
 
 // Runs `task` on the game thread with a context of player `userId` (online or not), in one
@@ -46,6 +47,7 @@ struct HttpServicesSetup {
   // Ed25519 public key of the billing sandbox in hex; empty refuses every purchase.
   std::string billingPublicKey;
   RunOnGame runOnGame;
+  HttpLimits limits;
 };
 
 class HttpServices {
@@ -75,7 +77,7 @@ class HttpServices {
   StockAvatars avatars_;
   ProfilePictures pictures_;
   std::optional<PurchaseVerifier> verifier_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<GuardedHttpServer> server_;
   std::uint16_t port_ = 0;
   std::atomic<bool> listenerDone_{false};
   std::thread listener_;

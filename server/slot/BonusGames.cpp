@@ -39,6 +39,12 @@ BonusGames::Finished BonusGames::finish(BonusGameKind kind, std::optional<std::i
       result.error = "winChips must not be negative";
       return result;
     }
+    if (*reported > MobScoring::maxBaseAmount(game->bet)) {
+      result.error = "winChips " + std::to_string(*reported) +
+                     " is more than 30 seconds of the mob game can score at a bet of " +
+                     std::to_string(game->bet);
+      return result;
+    }
     if (!MobScoring::isReachable(*reported, game->bet)) {
       result.error = "winChips " + std::to_string(*reported) +
                      " cannot be scored in the mob game at a bet of " + std::to_string(game->bet);

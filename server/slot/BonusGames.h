@@ -41,7 +41,7 @@ class BonusGames {
   };
   // Finishes the started game of that kind. The gift game pays what its picks show (the
   // reported amount is ignored); the mob game pays the reported base amount, which must be
-  // reachable and is capped (MobScoring).
+  // reachable in 30 seconds of play (MobScoring).
   Finished finish(BonusGameKind kind, std::optional<std::int64_t> reported);
 
   // Settles every unfinished game (the player left the machine or spun again): a gift game pays

@@ -1,12 +1,11 @@
 #include "server/slot/MobScoring.h"
 
-#include <algorithm>
 #include <numeric>
 
 namespace quintara::server {
 
 bool MobScoring::isReachable(std::int64_t amount, std::int64_t bet) {
-  if (amount < 0 || bet <= 0)
+  if (amount < 0 || bet <= 0 || amount > maxBaseAmount(bet))
     return false;
   // An even bet (all tiers use even bets) reaches every multiple of its half.
   const std::int64_t step = std::gcd(bet / 2, bet);
@@ -24,8 +23,8 @@ bool MobScoring::isReachable(std::int64_t amount, std::int64_t bet) {
   return false;
 }
 
-std::int64_t MobScoring::creditedWin(std::int64_t reported, std::int64_t bet, int times) {
-  return std::clamp<std::int64_t>(reported, 0, maxBaseAmount(bet)) * times;
+std::int64_t MobScoring::creditedWin(std::int64_t reported, std::int64_t /*bet*/, int times) {
+  return reported * times;
 }
 
 }  // namespace quintara::server

@@ -19,29 +19,45 @@ std::int64_t GiftBook::utcDay(std::int64_t ms) {
   return ms >= 0 ? ms / kDayMs : (ms + 1) / kDayMs - 1;
 }
 
-bool GiftBook::canSend(std::int64_t senderId, std::int64_t receiverId) const {
-  return senderId != receiverId &&
-         !db_.query(
-                 "SELECT 1 FROM gift_sends WHERE sender_id = ?1 AND receiver_id = ?2 AND day = ?3",
-                 senderId, receiverId, utcDay(nowMs_))
-              .next();
+GiftBook::Sending GiftBook::check(std::int64_t senderId, std::int64_t receiverId) const {
+  if (senderId == receiverId) {
+    return Sending::ToSelf;
+  }
+  if (db_.query("SELECT 1 FROM gift_sends WHERE sender_id = ?1 AND receiver_id = ?2 AND day = ?3",
+                senderId, receiverId, utcDay(nowMs_))
+          .next()) {
+    return Sending::AlreadySentToday;
+  }
+  if (rules_.chips > rules_.receivablePerDay - sentToday(receiverId)) {
+    return Sending::ReceiverFull;
+  }
+  return Sending::Allowed;
 }
 
-bool GiftBook::send(std::int64_t senderId, std::int64_t receiverId, std::int64_t chips) {
-  if (!canSend(senderId, receiverId)) {
-    return false;
+std::int64_t GiftBook::sentToday(std::int64_t receiverId) const {
+  auto q = db_.query(
+      "SELECT COALESCE(SUM(m.gift_chips), 0) FROM gift_sends g JOIN messages m "
+      "ON m.id = g.message_id WHERE g.receiver_id = ?1 AND g.day = ?2",
+      receiverId, utcDay(nowMs_));
+  return q.next() ? q.int64(0) : 0;
+}
+
+GiftBook::Sending GiftBook::send(std::int64_t senderId, std::int64_t receiverId) {
+  const Sending allowed = check(senderId, receiverId);
+  if (allowed != Sending::Allowed) {
+    return allowed;
   }
   Transaction transaction(db_);
-  const std::int64_t messageId =
-      Feed(db_, nowMs_)
-          .add(receiverId, senderId, feed::kSentGift, nlohmann::json{{"chips", chips}}.dump());
-  db_.execute("UPDATE messages SET gift_chips = ?2 WHERE id = ?1", messageId, chips);
+  const std::int64_t messageId = Feed(db_, nowMs_)
+                                     .add(receiverId, senderId, feed::kSentGift,
+                                          nlohmann::json{{"chips", rules_.chips}}.dump());
+  db_.execute("UPDATE messages SET gift_chips = ?2 WHERE id = ?1", messageId, rules_.chips);
   db_.execute(
       "INSERT INTO gift_sends (sender_id, receiver_id, day, message_id, created_ms) "
       "VALUES (?1, ?2, ?3, ?4, ?5)",
       senderId, receiverId, utcDay(nowMs_), messageId, nowMs_);
   transaction.commit();
-  return true;
+  return Sending::Allowed;
 }
 
 GiftBook::Acceptance GiftBook::accept(std::int64_t userId, std::int64_t messageId) {

@@ -67,7 +67,7 @@ class SocialCommands {
             {q.int64(0), q.int64(1), q.int64(2), q.text(3), q.text(4), q.text(5), q.text(6)});
       }
     }
-    const GiftBook gifts(db, ctx.nowMs());
+    const GiftBook gifts(db, ctx.nowMs(), giftRules());
     net::ObjectArray messages;
     for (Row& row : rows) {
       if (row.code == feed::kOutOfMoney || row.code == feed::kSentGift) {
@@ -115,11 +115,18 @@ class SocialCommands {
     if (friendPlayer.id == ctx.userId()) {
       return refusal("You cannot send a gift to yourself");
     }
-    if (!GiftBook(ctx.database(), ctx.nowMs())
-             .send(ctx.userId(), friendPlayer.id, settings_.giftChips)) {
-      return refusal("You already sent a gift to this player today");
+    switch (
+        GiftBook(ctx.database(), ctx.nowMs(), giftRules()).send(ctx.userId(), friendPlayer.id)) {
+      case GiftBook::Sending::Allowed:
+        return successAnswer();
+      case GiftBook::Sending::ToSelf:
+        return refusal("You cannot send a gift to yourself");
+      case GiftBook::Sending::AlreadySentToday:
+        return refusal("You already sent a gift to this player today");
+      case GiftBook::Sending::ReceiverFull:
+        break;
     }
-    return successAnswer();
+    return refusal("This player cannot receive more gifts today");
   }
 
   std::optional<TypedObject> acceptGift(CommandContext& ctx, const TypedObject& params) {
@@ -194,7 +201,8 @@ class SocialCommands {
     gameInfo.putLong("chips", Ledger(db).balance(player.id));
     gameInfo.putLong("biggestWon", account->biggestWon);
     gameInfo.putInt("jackpots", account->jackpots);
-    gameInfo.putBool("sendGift", GiftBook(db, ctx.nowMs()).canSend(ctx.userId(), player.id));
+    gameInfo.putBool("sendGift",
+                     GiftBook(db, ctx.nowMs(), giftRules()).canSend(ctx.userId(), player.id));
     TypedObject userInfo;
     userInfo.putString("displayName", account->displayName);
     userInfo.putString("avatar", account->avatar);
@@ -255,6 +263,10 @@ class SocialCommands {
   }
 
  private:
+  GiftRules giftRules() const {
+    return GiftRules{settings_.giftChips, settings_.receivedGiftChipsPerDay};
+  }
+
   SocialSettings settings_;
   AvatarRules avatars_;
 };
@@ -284,6 +296,8 @@ SocialSettings SocialSettings::fromConfig(const ServerConfig& config, std::uint1
     settings.giftChips = integer("giftChips", 1, 1'000'000'000).value_or(settings.giftChips);
     settings.feedLimit =
         static_cast<int>(integer("feedLimit", 1, 1000).value_or(settings.feedLimit));
+    settings.receivedGiftChipsPerDay = integer("receivedGiftChipsPerDay", 0, std::int64_t{1} << 53)
+                                           .value_or(settings.receivedGiftChipsPerDay);
   }
   settings.pictureServers = config.pictureServers;
   if (settings.pictureServers.empty()) {
@@ -315,8 +329,10 @@ void registerSocialCommands(CommandRegistry& registry, SocialSettings settings) 
       {"getStore", &SocialCommands::getStore},
       {"refreshProfile", &SocialCommands::refreshProfile},
   };
-  for (const auto& [name, method] : table) {
-    registry.add(name, [commands, method](CommandContext& ctx, const TypedObject& params) {
+  for (const auto& entry : table) {
+    // A copy, not a structured binding: lambdas of clang 14 cannot capture those.
+    const Method method = entry.second;
+    registry.add(entry.first, [commands, method](CommandContext& ctx, const TypedObject& params) {
       return ((*commands).*method)(ctx, params);
     });
   }

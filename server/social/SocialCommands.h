@@ -21,8 +21,13 @@ struct SocialSettings {
   std::vector<std::string> pictureServers;
   // The newest entries of a feed that "getMessages" returns.
   int feedLimit = 100;
+  // The most gift chips one player may be sent in one UTC day: a new account's starting
+  // chips, twenty gifts, as many as twenty friends send a day, while a crowd of free guest
+  // accounts feeding one player brings it no more a day than one more guest account starts with.
+  std::int64_t receivedGiftChipsPerDay = 100000;
 
-  // From the settings file's "social" object ({"giftChips": 5000, "feedLimit": 100}) and its
+  // From the settings file's "social" object ({"giftChips": 5000, "feedLimit": 100,
+  // "receivedGiftChipsPerDay": 100000}) and its
   // "pictureServers"; without those, this server's own HTTP services on `httpPort` (the port
   // actually bound), under both loopback names when the host is a loopback address. Throws
   // ConfigError naming a bad key.

@@ -57,7 +57,11 @@ std::int64_t Ledger::move(std::int64_t userId, std::int64_t delta, std::string_v
   }
   const std::int64_t next = current + delta;
   if (next < 0) {
-    throw InsufficientChips(current, -delta);
+    // The one debit without a positive int64 is reported as the largest there is.
+    const std::int64_t debit = delta == std::numeric_limits<std::int64_t>::min()
+                                   ? std::numeric_limits<std::int64_t>::max()
+                                   : -delta;
+    throw InsufficientChips(current, debit);
   }
   Transaction transaction(db_);
   db_.execute("UPDATE balances SET chips = ?2 WHERE user_id = ?1", userId, next);

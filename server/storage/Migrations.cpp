@@ -181,10 +181,16 @@ CREATE TABLE chip_bonuses (
 );
 )sql";
 
+// The gift chips a player was sent today are summed at every gift.
+constexpr std::string_view kGiftsByReceiver = R"sql(
+CREATE INDEX gift_sends_by_receiver ON gift_sends(receiver_id, day);
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "initial schema", kInitialSchema},
     Migration{2, "jackpot fraction", kJackpotFraction},
     Migration{3, "chip bonus", kChipBonus},
+    Migration{4, "gifts by receiver", kGiftsByReceiver},
 };
 
 }  // namespace

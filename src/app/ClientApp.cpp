@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -145,16 +146,27 @@ int ClientApp::run() {
                                      runtime.stage(), runtime.debug()};
   const auto script =
       extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
+  // The sounds (some 30 ms of synthesis, pure) are made on a worker while the first screen is
+  // built and registered once it is shown, before the loop runs anything that could play them.
+  std::future<game::Main::SoundAssets> synthesised = std::async(std::launch::async, [] {
+    game::Main::SoundAssets sounds = art::synthesiseSounds();
+    sounds.merge(art::synthesiseMobSounds());
+    return sounds;
+  });
   art::registerArt(runtime.symbols());
-  game::Main::SoundAssets sounds = art::synthesiseSounds();
-  sounds.merge(art::synthesiseMobSounds());
   const std::shared_ptr<game::Main> main =
-      game::Main::create(setup->game, setup->playingScreen, sounds, [] {
+      game::Main::create(setup->game, setup->playingScreen, {}, [] {
         return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
       });
   runtime.stage().addChild(main);
+  const auto addSounds = [&main, &synthesised] {
+    if (synthesised.valid()) {
+      main->addSounds(synthesised.get());
+    }
+  };
 
   if (autoplay) {
+    addSounds();
     // Standard error carries only the reason of a failed run.
     runtime.debug().setSink({});
     std::optional<std::string> failure = Autoplay(runtime, main, *options_.autoplaySpins, std::cout)
@@ -192,6 +204,11 @@ int ClientApp::run() {
     }
     std::cout << "quintara ready automation=127.0.0.1:" << server->port() << std::endl;
   }
+
+  if (window) {
+    runtime.presentIfDirty();  // the first screen before waiting for the sounds
+  }
+  addSounds();
 
   const runtime::TaskId signalSource = loop.addSource([&loop] {
     if (stopSignal != 0) {

@@ -120,7 +120,8 @@ int run(server::ServerConfig config) {
                                   .dataDir = dataDir,
                                   .accounts = accounts,
                                   .billingPublicKey = config.billingPublicKey,
-                                  .runOnGame = server::HttpServices::through(game)},
+                                  .runOnGame = server::HttpServices::through(game),
+                                  .limits = {}},
         logger);
     server::registerSlotCommands(registry);
     server::registerBonusCommands(registry, server::BonusSettings::fromConfig(config));

@@ -384,7 +384,8 @@ nlohmann::json RuntimeMethods::screenshot(const nlohmann::json& params) {
   }
   std::string error;
   if (!runtime_.screenshot(path, &error)) {
-    throw RpcError::badParams("cannot write " + path + ": " + error);
+    // Says which path and why: a missing folder, or a file or link that is not replaced.
+    throw RpcError::badParams(error);
   }
   const auto& frame = runtime_.frame();
   return {{"path", path}, {"width", frame.width()}, {"height", frame.height()}};
@@ -392,10 +393,10 @@ nlohmann::json RuntimeMethods::screenshot(const nlohmann::json& params) {
 
 nlohmann::json RuntimeMethods::sounds(const nlohmann::json& params) const {
   const auto since = Params(params).optionalWhole("since", 0, 1LL << 53).value_or(0);
-  const auto& starts = runtime_.soundStarts().starts();
+  // The log keeps the latest kSoundStartsKept starts: a `since` older than those gets the kept
+  // ones, whose indices show the gap.
   nlohmann::json list = nlohmann::json::array();
-  for (std::size_t i = static_cast<std::size_t>(since); i < starts.size(); ++i) {
-    const auto& s = starts[i];
+  for (const auto& s : runtime_.soundStarts().since(static_cast<std::size_t>(since))) {
     list.push_back({{"index", s.index},
                     {"id", s.id},
                     {"volume", s.volume},

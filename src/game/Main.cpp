@@ -89,16 +89,11 @@ void Main::startUp(const SoundAssets& sounds, MusicSamples music) {
   // (onStageChanged).
   // 5. The eight sounds of the machine; the bonus games' player keeps its own.
   if (!sounds.empty()) {
-    SoundLib::registerAll(SoundManager::getInstance(), sounds);
+    addSounds(sounds);
   }
   // The background track of the lobby and the machine, made when it first plays.
   SoundManager::getInstance().registerMusic(std::string(SoundLib::BACKGROUND_MUSIC.identifier),
                                             std::move(music));
-  for (const Assets::SoundEntry& entry : Assets::sounds()) {
-    if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
-      MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
-    }
-  }
 
   // 6. The policy file, where the platform asks for one before opening sockets.
   requestPolicyFile();
@@ -377,6 +372,15 @@ void Main::startPingTimer() {
       command().pingToServer();
     }
   });
+}
+
+void Main::addSounds(const SoundAssets& sounds) {
+  SoundLib::registerAll(SoundManager::getInstance(), sounds);
+  for (const Assets::SoundEntry& entry : Assets::sounds()) {
+    if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
+      MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
+    }
+  }
 }
 
 }  // namespace quintara::game

@@ -1,6 +1,6 @@
 #include "net/Codec.h"
 
-#include <unordered_set>
+#include <vector>
 
 namespace quintara::net::codec {
 
@@ -12,36 +12,84 @@ void encodeInts(const IntArray& values, wire::IntArray* out) {
     out->add_values(v);
 }
 
-void setError(std::string* error, const std::string& path, const char* what) {
-  if (error)
-    *error = "malformed value at \"" + path + "\": " + what;
-}
-
-std::string childPath(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
-}
-
-std::string indexPath(const std::string& path, int index) {
-  return path + "[" + std::to_string(index) + "]";
-}
-
 IntArray decodeInts(const wire::IntArray& in) {
   return IntArray(in.values().begin(), in.values().end());
 }
 
-std::optional<TypedObject> decodeObject(const wire::TypedObject& in, const std::string& path,
-                                        std::string* error);
+// One decoding: the frame's budget and, after a failure, where it happened. The path is put
+// together only on failure, from the innermost step outwards, so a long key costs nothing more
+// than its copy into the result.
+class Decoder {
+ public:
+  Decoder(std::string* error, DecodeBudget* budget)
+      : error_(error), budget_(budget != nullptr ? *budget : ownBudget_) {}
 
-std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
-                                 std::string* error) {
+  std::optional<Value> value(const wire::Value& in, int depth);
+  std::optional<TypedObject> object(const wire::TypedObject& in, int depth);
+  std::optional<Variable> variable(const wire::Variable& in);
+  bool variables(const google::protobuf::RepeatedPtrField<wire::Variable>& in, Variables& out);
+  bool takeEntries(std::size_t count) {
+    if (budget_.take(count))
+      return true;
+    fail("more than " + std::to_string(kMaxEntriesPerFrame) + " entries in one frame");
+    return false;
+  }
+
+  // A failure here; its place is added by the callers as they return.
+  void fail(std::string what) {
+    failed_ = true;
+    what_ = std::move(what);
+  }
+  void atKey(const std::string& key) {
+    if (error_)
+      steps_.push_back({true, shortKey(key)});
+  }
+  void atIndex(int index) {
+    if (error_)
+      steps_.push_back({false, "[" + std::to_string(index) + "]"});
+  }
+  // Writes the reason, when asked for; `suffix` names the entity.
+  void report(const std::string& suffix = {}) const;
+
+ private:
+  struct Step {
+    bool isKey;
+    std::string text;
+  };
+  static std::string shortKey(const std::string& key) {
+    constexpr std::size_t kShown = 40;
+    return key.size() <= kShown ? key : key.substr(0, kShown) + "...";
+  }
+
+  std::string* error_;
+  DecodeBudget ownBudget_;
+  DecodeBudget& budget_;
+  bool failed_ = false;
+  std::string what_;
+  std::vector<Step> steps_;  // innermost first
+};
+
+void Decoder::report(const std::string& suffix) const {
+  if (!error_ || !failed_)
+    return;
+  std::string path;
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+    if (it->isKey && !path.empty())
+      path += '.';
+    path += it->text;
+  }
+  *error_ = "malformed value at \"" + path + "\": " + what_ + suffix;
+}
+
+std::optional<Value> Decoder::value(const wire::Value& in, int depth) {
   using K = wire::Value::KindCase;
   switch (in.kind_case()) {
     case K::KIND_NOT_SET:
-      setError(error, path, "no kind");
+      fail("no kind");
       return std::nullopt;
     case K::kNullValue:
       if (!in.null_value()) {
-        setError(error, path, "null_value is false");
+        fail("null_value is false");
         return std::nullopt;
       }
       return Value::null();
@@ -58,21 +106,26 @@ std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
     case K::kIntArray:
       return Value::ofIntArray(decodeInts(in.int_array()));
     case K::kObject: {
-      auto object = decodeObject(in.object(), path, error);
+      auto object = this->object(in.object(), depth + 1);
       if (!object)
         return std::nullopt;
       return Value::ofObject(std::move(*object));
     }
     case K::kObjectArray: {
-      ObjectArray objects;
-      objects.reserve(static_cast<std::size_t>(in.object_array().objects_size()));
-      for (int i = 0; i < in.object_array().objects_size(); ++i) {
-        auto object = decodeObject(in.object_array().objects(i), indexPath(path, i), error);
-        if (!object)
+      const auto& objects = in.object_array().objects();
+      if (!takeEntries(static_cast<std::size_t>(objects.size())))
+        return std::nullopt;
+      ObjectArray out;
+      out.reserve(static_cast<std::size_t>(objects.size()));
+      for (int i = 0; i < objects.size(); ++i) {
+        auto object = this->object(objects.Get(i), depth + 1);
+        if (!object) {
+          atIndex(i);
           return std::nullopt;
-        objects.push_back(std::move(*object));
+        }
+        out.push_back(std::move(*object));
       }
-      return Value::ofObjectArray(std::move(objects));
+      return Value::ofObjectArray(std::move(out));
     }
     case K::kIntArrays: {
       IntArrays arrays;
@@ -82,48 +135,64 @@ std::optional<Value> decodeValue(const wire::Value& in, const std::string& path,
       return Value::ofIntArrays(std::move(arrays));
     }
   }
-  setError(error, path, "unknown kind");
+  fail("unknown kind");
   return std::nullopt;
 }
 
-std::optional<TypedObject> decodeObject(const wire::TypedObject& in, const std::string& path,
-                                        std::string* error) {
-  TypedObject out;
-  // Small objects (the common case) check for repeats by a linear look-up in `out`.
-  constexpr int kLinearLimit = 16;
-  std::unordered_set<std::string_view> seen;
-  const bool useSet = in.entries_size() > kLinearLimit;
-  if (useSet)
-    seen.reserve(static_cast<std::size_t>(in.entries_size()));
+std::optional<TypedObject> Decoder::object(const wire::TypedObject& in, int depth) {
+  if (depth > kMaxNesting) {
+    fail("objects nested deeper than " + std::to_string(kMaxNesting));
+    return std::nullopt;
+  }
+  if (!takeEntries(static_cast<std::size_t>(in.entries_size())))
+    return std::nullopt;
+  std::vector<TypedObject::Entry> entries;
+  entries.reserve(static_cast<std::size_t>(in.entries_size()));
   for (const auto& entry : in.entries()) {
-    const std::string here = childPath(path, entry.key());
-    const bool repeated = useSet ? !seen.insert(entry.key()).second : out.contains(entry.key());
-    if (repeated) {
-      setError(error, here, "repeated key");
-      return std::nullopt;
-    }
     if (!entry.has_value()) {
-      setError(error, here, "entry without value");
+      fail("entry without value");
+      atKey(entry.key());
       return std::nullopt;
     }
-    auto value = decodeValue(entry.value(), here, error);
-    if (!value)
+    auto value = this->value(entry.value(), depth);
+    if (!value) {
+      atKey(entry.key());
       return std::nullopt;
-    out.put(entry.key(), std::move(*value));
+    }
+    entries.emplace_back(entry.key(), std::move(*value));
+  }
+  std::string repeated;
+  auto out = TypedObject::fromEntries(std::move(entries), error_ ? &repeated : nullptr);
+  if (!out) {
+    fail("repeated key");
+    atKey(repeated);
   }
   return out;
 }
 
-bool decodeVariables(const google::protobuf::RepeatedPtrField<wire::Variable>& in, Variables& out,
-                     const std::string& path, std::string* error) {
+std::optional<Variable> Decoder::variable(const wire::Variable& in) {
+  if (!takeEntries(1))
+    return std::nullopt;
+  if (!in.has_value()) {
+    fail("variable without value");
+    atKey(in.name());
+    return std::nullopt;
+  }
+  auto value = this->value(in.value(), 0);
+  if (!value) {
+    atKey(in.name());
+    return std::nullopt;
+  }
+  return Variable{in.name(), std::move(*value)};
+}
+
+bool Decoder::variables(const google::protobuf::RepeatedPtrField<wire::Variable>& in,
+                        Variables& out) {
   out.reserve(static_cast<std::size_t>(in.size()));
   for (const auto& v : in) {
-    auto variable = decode(v, error);
-    if (!variable) {
-      if (error)
-        *error += " (in " + path + ")";
+    auto variable = this->variable(v);
+    if (!variable)
       return false;
-    }
     out.push_back(std::move(*variable));
   }
   return true;
@@ -218,44 +287,55 @@ wire::TypedObject toWire(const TypedObject& object) {
   return out;
 }
 
-std::optional<Value> decode(const wire::Value& in, std::string* error) {
-  return decodeValue(in, "", error);
+std::optional<Value> decode(const wire::Value& in, std::string* error, DecodeBudget* budget) {
+  Decoder decoder(error, budget);
+  auto out = decoder.value(in, 0);
+  decoder.report();
+  return out;
 }
 
-std::optional<TypedObject> decode(const wire::TypedObject& in, std::string* error) {
-  return decodeObject(in, "", error);
+std::optional<TypedObject> decode(const wire::TypedObject& in, std::string* error,
+                                  DecodeBudget* budget) {
+  Decoder decoder(error, budget);
+  auto out = decoder.object(in, 1);
+  decoder.report();
+  return out;
 }
 
-std::optional<Variable> decode(const wire::Variable& in, std::string* error) {
-  if (!in.has_value()) {
-    setError(error, in.name(), "variable without value");
-    return std::nullopt;
-  }
-  auto value = decodeValue(in.value(), in.name(), error);
-  if (!value)
-    return std::nullopt;
-  return Variable{in.name(), std::move(*value)};
+std::optional<Variable> decode(const wire::Variable& in, std::string* error, DecodeBudget* budget) {
+  Decoder decoder(error, budget);
+  auto out = decoder.variable(in);
+  decoder.report();
+  return out;
 }
 
-std::optional<User> decode(const wire::User& in, std::string* error) {
+std::optional<User> decode(const wire::User& in, std::string* error, DecodeBudget* budget) {
+  Decoder decoder(error, budget);
   User out;
   out.id = in.id();
   out.name = in.name();
-  if (!decodeVariables(in.variables(), out.variables, "user " + in.name(), error)) {
+  if (!decoder.variables(in.variables(), out.variables)) {
+    decoder.report(" (in user " + in.name().substr(0, 40) + ")");
     return std::nullopt;
   }
   return out;
 }
 
-std::optional<Room> decode(const wire::Room& in, std::string* /*error*/) {
+std::optional<Room> decode(const wire::Room& in, std::string* /*error*/, DecodeBudget* /*budget*/) {
   return Room{in.id(), in.name()};
 }
 
-std::optional<Buddy> decode(const wire::Buddy& in, std::string* error) {
+std::optional<Buddy> decode(const wire::Buddy& in, std::string* error, DecodeBudget* budget) {
+  Decoder decoder(error, budget);
+  if (!decoder.takeEntries(1)) {
+    decoder.report();
+    return std::nullopt;
+  }
   Buddy out;
   out.name = in.name();
   out.online = in.online();
-  if (!decodeVariables(in.variables(), out.variables, "buddy " + in.name(), error)) {
+  if (!decoder.variables(in.variables(), out.variables)) {
+    decoder.report(" (in buddy " + in.name().substr(0, 40) + ")");
     return std::nullopt;
   }
   return out;

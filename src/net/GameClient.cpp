@@ -75,9 +75,11 @@ std::size_t GameClient::poll() {
   impl.transport->poll();
   impl.session.tick();
   std::size_t delivered = 0;
+  bool buddiesChanged = false;
   while (!impl.pending.empty()) {
     Notification n = std::move(impl.pending.front());
     impl.pending.pop_front();
+    buddiesChanged = buddiesChanged || std::holds_alternative<BuddyUpdated>(n);
     const bool connectAfter = impl.connectWhenLoaded && std::holds_alternative<SettingsLoaded>(n);
     if (std::holds_alternative<SettingsLoaded>(n) ||
         std::holds_alternative<SettingsLoadFailed>(n)) {
@@ -90,6 +92,10 @@ std::size_t GameClient::poll() {
     if (connectAfter && impl.settings) {
       impl.startConnect(impl.settings->host, impl.settings->port);
     }
+  }
+  if (buddiesChanged && impl.session.isConnected()) {
+    impl.table.dispatch(BuddyListChanged{});
+    ++delivered;
   }
   return delivered;
 }

@@ -128,7 +128,9 @@ class GameClient {
   const std::optional<User>& mySelf() const;  // set by a successful login
   const std::optional<Room>& lastJoinedRoom() const;
   const std::vector<Room>& joinedRooms() const;
-  const std::vector<Buddy>& buddies() const;  // from BuddyListInit, kept up to date
+  // From BuddyListInit, kept up to date; copied from the list on the first call after a change,
+  // so read it at BuddyListChanged rather than at each BuddyUpdated.
+  const std::vector<Buddy>& buddies() const;
   const Buddy* findBuddy(std::string_view name) const;
 
  private:

@@ -77,10 +77,16 @@ struct BuddyUpdated {
   std::vector<std::string> changedVariables;  // for Variables
 };
 
+// The buddy list changed during a poll(): sent once, after that poll's BuddyUpdated
+// notifications and while still connected, so that a reader of the whole list reads it once
+// however many updates one read of the network brought.
+struct BuddyListChanged {};
+
 using Notification =
     std::variant<SettingsLoaded, SettingsLoadFailed, ConnectionResult, ConnectionLost,
                  LoginSucceeded, LoginFailed, RoomJoined, RoomJoinFailed, RoomCreationFailed,
-                 UserVariablesUpdated, ExtensionResponse, BuddyListInitialized, BuddyUpdated>;
+                 UserVariablesUpdated, ExtensionResponse, BuddyListInitialized, BuddyUpdated,
+                 BuddyListChanged>;
 
 template <class E, class V>
 struct NotificationIndex;

@@ -7,10 +7,11 @@
 namespace quintara::net {
 
 namespace {
-// Messages of the session, decoded or failed with a reason.
+// Messages of the session, decoded or failed with a reason; every part of one frame is decoded
+// against the same budget.
 template <class T>
-bool decodeInto(const auto& in, T& out, std::string& error) {
-  auto decoded = codec::decode(in, &error);
+bool decodeInto(const auto& in, T& out, std::string& error, codec::DecodeBudget& frame) {
+  auto decoded = codec::decode(in, &error, &frame);
   if (!decoded)
     return false;
   out = std::move(*decoded);
@@ -212,8 +213,9 @@ void Session::onLoginResult(const wire::Frame& frame) {
   }
   LoginSucceeded event;
   std::string error;
-  if (!decodeInto(result.user(), event.user, error) ||
-      !decodeInto(result.data(), event.data, error)) {
+  codec::DecodeBudget budget;
+  if (!decodeInto(result.user(), event.user, error, budget) ||
+      !decodeInto(result.data(), event.data, error, budget)) {
     return fail("protocol error: " + error);
   }
   ownUser_ = event.user;
@@ -246,7 +248,8 @@ void Session::onUserVariablesUpdate(const wire::Frame& frame) {
   const auto& update = frame.user_variables_update();
   UserVariablesUpdated event;
   std::string error;
-  if (!decodeInto(update.user(), event.user, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(update.user(), event.user, error, budget))
     return fail("protocol error: " + error);
   event.changed.assign(update.changed().begin(), update.changed().end());
   event.isOwnUser = ownUser_ && ownUser_->id == event.user.id;
@@ -264,7 +267,8 @@ void Session::onExtensionResponse(const wire::Frame& frame) {
   ExtensionResponse event;
   event.command = response.command();
   std::string error;
-  if (!decodeInto(response.params(), event.params, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(response.params(), event.params, error, budget))
     return fail("protocol error: " + error);
   output_.notify(std::move(event));
 }
@@ -273,48 +277,47 @@ void Session::onBuddyListInit(const wire::Frame& frame) {
   std::vector<Buddy> buddies;
   buddies.reserve(static_cast<std::size_t>(frame.buddy_list_init().buddies_size()));
   std::string error;
+  codec::DecodeBudget budget;
   for (const auto& in : frame.buddy_list_init().buddies()) {
     Buddy buddy;
-    if (!decodeInto(in, buddy, error))
+    if (!decodeInto(in, buddy, error, budget))
       return fail("protocol error: " + error);
     buddies.push_back(std::move(buddy));
   }
-  buddies_ = buddies;
-  output_.notify(BuddyListInitialized{std::move(buddies)});
+  buddies_.assign(std::move(buddies));
+  output_.notify(BuddyListInitialized{buddies_.all()});
 }
 
 void Session::onBuddyUpdate(const wire::Frame& frame) {
   const auto& update = frame.buddy_update();
   Buddy sent;
   std::string error;
-  if (!decodeInto(update.buddy(), sent, error))
+  codec::DecodeBudget budget;
+  if (!decodeInto(update.buddy(), sent, error, budget))
     return fail("protocol error: " + error);
-  auto it = std::find_if(buddies_.begin(), buddies_.end(),
-                         [&](const Buddy& b) { return b.name == sent.name; });
   if (update.removed()) {
-    Buddy last = it != buddies_.end() ? std::move(*it) : std::move(sent);
-    if (it != buddies_.end())
-      buddies_.erase(it);
-    output_.notify(BuddyUpdated{std::move(last), BuddyChange::Removed, {}});
+    std::optional<Buddy> last = buddies_.remove(sent.name);
+    output_.notify(
+        BuddyUpdated{last ? std::move(*last) : std::move(sent), BuddyChange::Removed, {}});
     return;
   }
-  if (it == buddies_.end()) {
-    buddies_.push_back(sent);
-    output_.notify(BuddyUpdated{std::move(sent), BuddyChange::Added, {}});
+  Buddy* known = buddies_.change(sent.name);
+  if (!known) {
+    output_.notify(BuddyUpdated{buddies_.add(sent), BuddyChange::Added, {}});
     return;
   }
-  if (it->online != sent.online) {
-    it->online = sent.online;
-    output_.notify(BuddyUpdated{*it, BuddyChange::OnlineState, {}});
+  if (known->online != sent.online) {
+    known->online = sent.online;
+    output_.notify(BuddyUpdated{*known, BuddyChange::OnlineState, {}});
   }
   std::vector<std::string> changed;
   for (auto& variable : sent.variables) {
     std::string name = variable.name;
-    if (setVariable(it->variables, std::move(variable)))
+    if (setVariable(known->variables, std::move(variable)))
       changed.push_back(std::move(name));
   }
   if (!changed.empty())
-    output_.notify(BuddyUpdated{*it, BuddyChange::Variables, std::move(changed)});
+    output_.notify(BuddyUpdated{*known, BuddyChange::Variables, std::move(changed)});
 }
 
 bool Session::login(const std::string& zone, const std::string& userName,
@@ -367,14 +370,6 @@ bool Session::sendExtensionRequest(const std::string& command, const TypedObject
   if (roomId)
     request->set_room_id(*roomId);
   return sendRequest(frame, {Outstanding::Kind::Extension, command});
-}
-
-const Buddy* Session::findBuddy(std::string_view name) const {
-  for (const auto& b : buddies_) {
-    if (b.name == name)
-      return &b;
-  }
-  return nullptr;
 }
 
 }  // namespace quintara::net

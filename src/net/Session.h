@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/BuddyList.h"
 #include "net/ConnectionState.h"
 #include "net/Entities.h"
 #include "net/Framing.h"
@@ -80,8 +81,9 @@ class Session {
   const std::optional<User>& ownUser() const { return ownUser_; }
   const std::optional<Room>& lastJoinedRoom() const { return lastJoinedRoom_; }
   const std::vector<Room>& joinedRooms() const { return joinedRooms_; }
-  const std::vector<Buddy>& buddies() const { return buddies_; }
-  const Buddy* findBuddy(std::string_view name) const;
+  // A copy of the list made on the first call after a change (BuddyList::all).
+  const std::vector<Buddy>& buddies() const { return buddies_.all(); }
+  const Buddy* findBuddy(std::string_view name) const { return buddies_.find(name); }
 
  private:
   using Handler = void (Session::*)(const wire::Frame&);
@@ -127,7 +129,7 @@ class Session {
   std::optional<User> ownUser_;
   std::optional<Room> lastJoinedRoom_;
   std::vector<Room> joinedRooms_;
-  std::vector<Buddy> buddies_;
+  BuddyList buddies_;
 };
 
 }  // namespace quintara::net

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <unordered_set>
 
 namespace quintara::net {
 
@@ -185,6 +186,35 @@ std::string Value::debugString() const {
       return out;
     }
   }
+  return out;
+}
+
+std::optional<TypedObject> TypedObject::fromEntries(std::vector<Entry> entries,
+                                                    std::string* repeated) {
+  // Few keys (the common case) are compared directly; more go through a hash set.
+  constexpr std::size_t kDirectLimit = 16;
+  const auto report = [&](const std::string& key) {
+    if (repeated)
+      *repeated = key;
+    return std::nullopt;
+  };
+  if (entries.size() <= kDirectLimit) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (entries[j].first == entries[i].first)
+          return report(entries[i].first);
+      }
+    }
+  } else {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(entries.size());
+    for (const auto& entry : entries) {
+      if (!seen.insert(entry.first).second)
+        return report(entry.first);
+    }
+  }
+  TypedObject out;
+  out.entries_ = std::move(entries);
   return out;
 }
 

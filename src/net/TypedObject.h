@@ -86,7 +86,15 @@ class TypedObject {
  public:
   using Entry = std::pair<std::string, Value>;
 
-  // Setting an existing key replaces its value in place (its position is kept).
+  TypedObject() = default;
+  // An object of these entries in this order, or nothing when a key occurs twice (then
+  // `repeated`, if given, receives that key). Linear in the number of entries, where building
+  // the object with put() would compare every key with all before it.
+  static std::optional<TypedObject> fromEntries(std::vector<Entry> entries,
+                                                std::string* repeated = nullptr);
+
+  // Setting an existing key replaces its value in place (its position is kept). Linear in the
+  // number of entries.
   TypedObject& put(std::string key, Value value);
   TypedObject& putBool(std::string key, bool v) { return put(std::move(key), Value::ofBool(v)); }
   TypedObject& putInt(std::string key, std::int32_t v) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 
@@ -55,6 +57,28 @@ void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   cairo_close_path(cr);
 }
 
+// How far past the frame a raster cut to the frame reaches, so small moves keep it.
+constexpr int kRasterMargin = 64;
+
+// The pixels a transformed rectangle may touch, widened for antialiasing and bilinear edges.
+PixelBox touched(const Rect& device) {
+  return {floorToInt(device.x) - 2, floorToInt(device.y) - 2, ceilToInt(device.right()) + 2,
+          ceilToInt(device.bottom()) + 2};
+}
+
+// Folds a rotated or rounded clip's numbers into the key of the clips above it (FNV-1a).
+std::uint64_t mixShape(std::uint64_t key, std::initializer_list<double> values) {
+  std::uint64_t h = key ^ 0xcbf29ce484222325ull;
+  for (const double v : values) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) {
+      h = (h ^ ((bits >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
+    }
+  }
+  return h;
+}
+
 }  // namespace
 
 Compositor::Compositor() {
@@ -84,10 +108,10 @@ void Compositor::unbind() {
   boundWidth_ = boundHeight_ = 0;
 }
 
-void Compositor::bind(FrameBuffer& target) {
+bool Compositor::bind(FrameBuffer& target) {
   if (cairo_ && boundData_ == target.data() && boundWidth_ == target.width() &&
       boundHeight_ == target.height() && cairo_status(cairo_) == CAIRO_STATUS_SUCCESS) {
-    return;
+    return false;
   }
   unbind();
   auto* bytes = reinterpret_cast<unsigned char*>(target.data());
@@ -99,21 +123,110 @@ void Compositor::bind(FrameBuffer& target) {
   boundData_ = target.data();
   boundWidth_ = target.width();
   boundHeight_ = target.height();
+  return true;
 }
 
 void Compositor::render(Node& root, FrameBuffer& target, std::uint32_t background) {
   stats_ = {};
-  target.clear(background);
+  damage_.clear();
   if (target.width() == 0 || target.height() == 0) {
+    target.clear(background);
+    invalid_ = true;
     return;
   }
-  bind(target);
+  const bool rebound = bind(target);
+  const bool whole = !tracking_ || invalid_ || rebound || target.revision() != targetRevision_ ||
+                     background != background_;
+  ++frame_;
+  frameBox_ = {0, 0, target.width(), target.height()};
+  ops_.clear();
+  current_.clear();
+  prepareNode(root, root.localMatrix(), 1.0, Clip{0, 0, target.width(), target.height(), 0, 0},
+              root.placement());
+  // What drew in the last frame and draws no more leaves its pixels to redraw.
+  for (const Drawn& drawn : tracking_ ? previous_ : current_) {
+    Node* node = drawn.node.get();
+    RasterCache* raster = node != nullptr ? node->rasterCache() : nullptr;
+    if (raster == nullptr || raster->shown().compositor != this ||
+        raster->shown().frame != frame_) {
+      addDamage(drawn.area);
+    }
+  }
+  previous_.swap(current_);
+  if (whole) {
+    damage_.assign(1, frameBox_);
+  } else {
+    widenDamage();
+  }
+
   cairo_surface_mark_dirty(surface_);
-  drawNode(root, root.localMatrix(), 1.0, Clip{0, 0, target.width(), target.height(), 0});
+  for (const PixelBox& box : damage_) {
+    stats_.pixelsDamaged += static_cast<std::uint64_t>(box.area());
+    paint(box, background, target);
+  }
   cairo_surface_flush(surface_);
+  targetRevision_ = target.revision();
+  background_ = background;
+  invalid_ = !tracking_;
 }
 
-void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) {
+void Compositor::addDamage(PixelBox box) {
+  box = box.intersected(frameBox_);
+  if (box.empty()) {
+    return;
+  }
+  // Overlapping boxes become one, and so do boxes that cost little more drawn as one.
+  for (std::size_t i = 0; i < damage_.size();) {
+    const PixelBox joined = damage_[i].united(box);
+    if (damage_[i].intersects(box) || joined.area() * 4 <= (damage_[i].area() + box.area()) * 5) {
+      box = joined;
+      damage_[i] = damage_.back();
+      damage_.pop_back();
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (damage_.size() < kMaxDamage) {
+    damage_.push_back(box);
+    return;
+  }
+  // Too many: the new box joins the one it grows least.
+  std::size_t best = 0;
+  long long growth = -1;
+  for (std::size_t i = 0; i < damage_.size(); ++i) {
+    const long long g = damage_[i].united(box).area() - damage_[i].area();
+    if (growth < 0 || g < growth) {
+      best = i;
+      growth = g;
+    }
+  }
+  const PixelBox joined = damage_[best].united(box);
+  damage_[best] = damage_.back();
+  damage_.pop_back();
+  addDamage(joined);
+}
+
+void Compositor::widenDamage() {
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Op& op : ops_) {
+      if (op.kind != Kind::Transformed && op.kind != Kind::Direct) {
+        continue;
+      }
+      for (const PixelBox& box : damage_) {
+        if (box.intersects(op.area) && !box.covers(op.area)) {
+          addDamage(op.area);  // joins the box it overlaps
+          grown = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void Compositor::prepareNode(Node& node, const Matrix& m, double alpha, Clip clip,
+                             std::uint64_t placement) {
   if (!node.visible()) {
     return;
   }
@@ -121,6 +234,8 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
   if (!(a > 0) || !drawable(m)) {
     return;
   }
+  placement = std::max(placement, node.placement());
+  std::size_t push = ops_.size();
   bool cairoClipped = false;
   if (const std::optional<Rect>& local = node.clipRect()) {
     const Rect d = m.apply(*local);
@@ -137,18 +252,17 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
       clip.x1 = std::min(clip.x1, ceilToInt(d.right()));
       clip.y1 = std::min(clip.y1, ceilToInt(d.bottom()));
       if (clip.x0 < clip.x1 && clip.y0 < clip.y1) {
-        cairo_save(cairo_);
-        const cairo_matrix_t cm = toCairo(m);
-        cairo_set_matrix(cairo_, &cm);
-        if (radius > 0) {
-          roundedRectPath(cairo_, *local, radius);
-        } else {
-          cairo_rectangle(cairo_, local->x, local->y, local->width, local->height);
-        }
-        cairo_identity_matrix(cairo_);
-        cairo_clip(cairo_);
+        Op op;
+        op.kind = Kind::PushClip;
+        op.node = &node;
+        op.matrix = m;
+        op.area = clip.box();
+        op.clip = clip.box();
+        ops_.push_back(op);
         cairoClipped = true;
         ++clip.rotated;
+        clip.shape = mixShape(clip.shape, {m.a, m.b, m.c, m.d, m.tx, m.ty, local->x, local->y,
+                                           local->width, local->height, radius});
       }
     }
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) {
@@ -156,27 +270,22 @@ void Compositor::drawNode(Node& node, const Matrix& m, double alpha, Clip clip) 
     }
   }
   if (node.hasContent()) {
-    drawContent(node, m, a, clip);
+    prepareContent(node, m, a, clip, placement);
   }
   // Hidden children are not even looked at: a long list with a few rows shown costs those.
   for (Node* child : node.visibleChildren()) {
-    drawNode(*child, m * child->localMatrix(), a, clip);
+    prepareNode(*child, m * child->localMatrix(), a, clip, placement);
   }
   if (cairoClipped) {
-    cairo_restore(cairo_);
+    ops_[push].end = ops_.size();
+    Op pop;
+    pop.kind = Kind::PopClip;
+    ops_.push_back(pop);
   }
 }
 
-template <class Draw>
-void Compositor::withClip(const Clip& clip, Draw&& draw) {
-  cairo_save(cairo_);
-  cairo_rectangle(cairo_, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
-  cairo_clip(cairo_);
-  draw();
-  cairo_restore(cairo_);
-}
-
-void Compositor::drawContent(Node& node, const Matrix& m, double alpha, const Clip& clip) {
+void Compositor::prepareContent(Node& node, const Matrix& m, double alpha, const Clip& clip,
+                                std::uint64_t placement) {
   const Rect bounds = node.contentBounds();
   if (bounds.empty()) {
     return;
@@ -196,9 +305,28 @@ void Compositor::drawContent(Node& node, const Matrix& m, double alpha, const Cl
     node.setRasterCache(std::make_shared<RasterCache>());
     raster = node.rasterCache();
   }
-  if (!raster->current(node.contentVersion(), scaleX, scaleY)) {
-    if (!raster->rasterise(node, scaleX, scaleY)) {
-      withClip(clip, [&] { drawDirect(node, m, alpha); });
+  Op op;
+  op.raster = raster;
+  op.alpha = alpha;
+  op.clip = clip.box();
+  // A blitted raster need hold only what can show: the frame, from the node's whole-pixel
+  // origin, with a margin for small moves. A transformed one is kept whole.
+  const bool blits = aligned && clip.rotated == 0;
+  const int ox = roundToInt(m.tx);
+  const int oy = roundToInt(m.ty);
+  const PixelBox shows{clip.x0 - ox, clip.y0 - oy, clip.x1 - ox, clip.y1 - oy};
+  const PixelBox window{frameBox_.x0 - ox - kRasterMargin, frameBox_.y0 - oy - kRasterMargin,
+                        frameBox_.x1 - ox + kRasterMargin, frameBox_.y1 - oy + kRasterMargin};
+  if (!raster->current(node.contentVersion(), scaleX, scaleY) ||
+      !(blits ? raster->holds(shows) : raster->whole())) {
+    if (!raster->rasterise(node, scaleX, scaleY, blits ? &window : nullptr)) {
+      ++stats_.direct;
+      ++stats_.nodesDrawn;
+      op.kind = Kind::Direct;
+      op.node = &node;
+      op.matrix = m;
+      op.area = touched(device).intersected(op.clip);
+      compare(node, *raster, op, placement, clip.shape);
       return;
     }
     ++stats_.rasterised;
@@ -208,39 +336,154 @@ void Compositor::drawContent(Node& node, const Matrix& m, double alpha, const Cl
   }
   ++stats_.nodesDrawn;
   if (aligned && clip.rotated == 0) {
-    blit(*raster, m, alpha, clip);
+    op.x = roundToInt(m.tx) + raster->left();
+    op.y = roundToInt(m.ty) + raster->top();
+    op.area =
+        PixelBox{op.x, op.y, op.x + raster->width(), op.y + raster->height()}.intersected(op.clip);
+    if (alpha < 1) {
+      const long level = std::lround(alpha * 255);
+      if (level <= 0) {
+        return;
+      }
+      op.level = static_cast<std::uint8_t>(level);
+    }
+    op.copy = op.level == 255 && raster->opaque();
+    op.matrix = Matrix::translation(op.x, op.y);
+    if (!op.area.empty()) {
+      compare(node, *raster, op, placement, clip.shape);
+    }
     return;
   }
   ++stats_.transformed;
-  withClip(clip, [&] {
-    // Raster pixel p sits at (p + (left, top)) / scale in node units.
-    const Matrix toDevice = aligned ? Matrix::translation(roundToInt(m.tx), roundToInt(m.ty))
-                                    : m * Matrix{1 / scaleX, 0, 0, 1 / scaleY, 0, 0};
-    blitTransformed(*raster, toDevice, alpha);
-  });
+  op.kind = Kind::Transformed;
+  // Raster pixel p sits at (p + (left, top)) / scale in node units.
+  op.matrix = aligned ? Matrix::translation(roundToInt(m.tx), roundToInt(m.ty))
+                      : m * Matrix{1 / scaleX, 0, 0, 1 / scaleY, 0, 0};
+  const Matrix toRaster = op.matrix * Matrix::translation(raster->left(), raster->top());
+  op.area = touched(toRaster.apply(Rect{0, 0, static_cast<double>(raster->width()),
+                                        static_cast<double>(raster->height())}))
+                .intersected(op.clip);
+  compare(node, *raster, op, placement, clip.shape);
 }
 
-void Compositor::blit(const RasterCache& raster, const Matrix& m, double alpha, const Clip& clip) {
-  const int x = roundToInt(m.tx) + raster.left();
-  const int y = roundToInt(m.ty) + raster.top();
-  const int x0 = std::max(x, clip.x0);
-  const int y0 = std::max(y, clip.y0);
-  const int x1 = std::min(x + raster.width(), clip.x1);
-  const int y1 = std::min(y + raster.height(), clip.y1);
-  if (x0 >= x1 || y0 >= y1) {
+void Compositor::compare(Node& node, RasterCache& raster, const Op& op, std::uint64_t placement,
+                         std::uint64_t shape) {
+  ops_.push_back(op);
+  if (!tracking_) {
+    return;  // the records stay those of the last tracked frame (another compositor's, maybe)
+  }
+  RasterCache::Shown& shown = raster.shown();
+  const RasterCache::Look look{
+      static_cast<int>(op.kind), op.area,   op.clip, op.matrix, op.alpha, node.contentVersion(),
+      raster.rasterisations(),   placement, shape};
+  const bool wasShown = shown.compositor == this && shown.frame + 1 == frame_;
+  if (!wasShown || !(shown.look == look)) {
+    if (wasShown) {
+      addDamage(shown.look.area);
+    }
+    addDamage(look.area);
+  }
+  shown.compositor = this;
+  shown.frame = frame_;
+  shown.look = look;
+  current_.push_back(Drawn{NodeRef(&node), look.area});
+}
+
+void Compositor::paint(const PixelBox& box, std::uint32_t background, FrameBuffer& target) {
+  // The last opaque copy over the whole box hides everything before it, the clear included.
+  std::size_t first = 0;
+  bool covered = false;
+  for (std::size_t i = ops_.size(); i > 0; --i) {
+    const Op& op = ops_[i - 1];
+    if (op.kind == Kind::Blit && op.copy && op.area.covers(box)) {
+      first = i - 1;
+      covered = true;
+      break;
+    }
+  }
+  if (!covered) {
+    for (int y = box.y0; y < box.y1; ++y) {
+      std::uint32_t* row = target.data() + static_cast<std::ptrdiff_t>(y) * target.width();
+      std::fill(row + box.x0, row + box.x1, background);
+    }
+  }
+  for (std::size_t i = first; i < ops_.size(); ++i) {
+    const Op& op = ops_[i];
+    switch (op.kind) {
+      case Kind::PushClip:
+        if (!op.area.intersects(box)) {
+          i = op.end;  // nothing under this clip reaches the box
+        } else {
+          pushClip(op);
+        }
+        break;
+      case Kind::PopClip:
+        cairo_restore(cairo_);
+        break;
+      case Kind::Blit:
+        blit(op, box);
+        break;
+      case Kind::Transformed:
+        if (op.area.intersects(box)) {
+          withClip(op.clip.intersected(box),
+                   [&] { blitTransformed(*op.raster, op.matrix, op.alpha); });
+        }
+        break;
+      case Kind::Direct:
+        if (op.area.intersects(box)) {
+          withClip(op.clip.intersected(box), [&] { drawDirect(*op.node, op.matrix, op.alpha); });
+        }
+        break;
+    }
+  }
+}
+
+void Compositor::pushClip(const Op& op) {
+  const Node& node = *op.node;
+  const Rect& local = *node.clipRect();
+  const double radius = std::min({node.clipCornerRadius(), local.width / 2, local.height / 2});
+  cairo_save(cairo_);
+  const cairo_matrix_t cm = toCairo(op.matrix);
+  cairo_set_matrix(cairo_, &cm);
+  if (radius > 0) {
+    roundedRectPath(cairo_, local, radius);
+  } else {
+    cairo_rectangle(cairo_, local.x, local.y, local.width, local.height);
+  }
+  cairo_identity_matrix(cairo_);
+  cairo_clip(cairo_);
+}
+
+template <class Draw>
+void Compositor::withClip(const PixelBox& box, Draw&& draw) {
+  if (box.empty()) {
+    return;
+  }
+  cairo_save(cairo_);
+  cairo_rectangle(cairo_, box.x0, box.y0, box.width(), box.height());
+  cairo_clip(cairo_);
+  draw();
+  cairo_restore(cairo_);
+}
+
+void Compositor::blit(const Op& op, const PixelBox& box) {
+  const PixelBox r = op.area.intersected(box);
+  if (r.empty()) {
     return;
   }
   pixman_image_t* mask = nullptr;
-  if (alpha < 1) {
-    const long level = std::lround(alpha * 255);
-    if (level <= 0) {
-      return;
-    }
-    reinterpret_cast<unsigned char*>(&maskBits_)[0] = static_cast<unsigned char>(level);
+  if (op.level < 255) {
+    reinterpret_cast<unsigned char*>(&maskBits_)[0] = op.level;
     mask = mask_;
   }
-  pixman_image_composite32(PIXMAN_OP_OVER, raster.image(), mask, image_, x0 - x, y0 - y, 0, 0, x0,
-                           y0, x1 - x0, y1 - y0);
+  if (op.copy) {
+    ++stats_.copied;
+  } else {
+    ++stats_.blended;
+  }
+  pixman_image_composite32(op.copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, op.raster->image(), mask,
+                           image_, r.x0 - op.x, r.y0 - op.y, 0, 0, r.x0, r.y0, r.width(),
+                           r.height());
 }
 
 void Compositor::blitTransformed(const RasterCache& raster, const Matrix& toDevice, double alpha) {
@@ -261,8 +504,6 @@ void Compositor::blitTransformed(const RasterCache& raster, const Matrix& toDevi
 }
 
 void Compositor::drawDirect(const Node& node, const Matrix& m, double alpha) {
-  ++stats_.direct;
-  ++stats_.nodesDrawn;
   cairo_save(cairo_);
   const cairo_matrix_t cm = toCairo(m);
   cairo_set_matrix(cairo_, &cm);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/PngFile.h"
+
 namespace quintara::runtime {
 
 namespace {
@@ -24,10 +26,12 @@ FrameBuffer::FrameBuffer(int width, int height)
 void FrameBuffer::resize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  ++revision_;
   pixels_.assign(pixelCount(width_, height_), 0);
 }
 
 void FrameBuffer::clear(std::uint32_t argb) {
+  ++revision_;
   std::fill(pixels_.begin(), pixels_.end(), argb);
 }
 
@@ -49,11 +53,16 @@ bool FrameBuffer::writePng(const std::string& path, std::string* error) const {
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     return fail(cairo_status_to_string(cairo_surface_status(surface.get())));
   }
-  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+  std::string png;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), append, &png);
   if (status != CAIRO_STATUS_SUCCESS) {
-    return fail("cannot write " + path + ": " + cairo_status_to_string(status));
+    return fail("cannot encode " + path + ": " + cairo_status_to_string(status));
   }
-  return true;
+  return PngFile::write(path, png, error);
 }
 
 }  // namespace quintara::runtime

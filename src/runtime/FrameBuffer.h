@@ -22,13 +22,17 @@ class FrameBuffer {
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
   }
   void resize(int width, int height);
+  // Counts resize() and clear() calls, so a compositor can tell its last frame is gone.
+  std::uint64_t revision() const { return revision_; }
   void clear(std::uint32_t argb = 0xFF000000u);
-  // Writes the frame as a PNG file; returns false with a reason in `error` when it cannot.
+  // Writes the frame as a PNG file, new or in place of a PNG (see PngFile); returns false with a
+  // reason in `error` when it cannot.
   bool writePng(const std::string& path, std::string* error = nullptr) const;
 
  private:
   int width_;
   int height_;
+  std::uint64_t revision_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
 

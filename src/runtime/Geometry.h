@@ -28,6 +28,38 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A rectangle of whole device pixels: [x0, x1) x [y0, y1).
+struct PixelBox {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int width() const { return x1 - x0; }
+  int height() const { return y1 - y0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(width()) * height(); }
+  bool intersects(const PixelBox& o) const {
+    return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
+  bool covers(const PixelBox& o) const {
+    return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1;
+  }
+  PixelBox intersected(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  PixelBox united(const PixelBox& o) const {
+    if (empty()) {
+      return o;
+    }
+    if (o.empty()) {
+      return *this;
+    }
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  bool operator==(const PixelBox&) const = default;
+};
+
 // Maps (x, y) to (a x + c y + tx, b x + d y + ty), as display transforms compose.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

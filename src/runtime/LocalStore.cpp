@@ -19,6 +19,9 @@ namespace {
 constexpr std::uintmax_t kMaxStoreBytes = 16u * 1024u * 1024u;
 constexpr std::size_t kMaxNameLength = 64;
 
+// Ends the reading of a store file nested deeper than LocalStore::MAX_DEPTH.
+struct TooDeep {};
+
 std::filesystem::path withSuffix(const std::filesystem::path& path, const char* suffix) {
   std::filesystem::path out = path;
   out += suffix;
@@ -99,12 +102,25 @@ void LocalStore::load() {
       problem = "cannot read it";
     } else {
       try {
-        auto parsed = nlohmann::json::parse(text.str());
+        // The parser keeps its nesting on the heap; reading stops at the first container deeper
+        // than a store may go, so nothing that deep is ever built.
+        const auto withinDepth = [](int depth, nlohmann::json::parse_event_t event,
+                                    nlohmann::json&) {
+          const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                             event == nlohmann::json::parse_event_t::array_start;
+          if (opens && depth >= MAX_DEPTH) {
+            throw TooDeep{};
+          }
+          return true;
+        };
+        auto parsed = nlohmann::json::parse(text.str(), withinDepth);
         if (parsed.is_object()) {
           data_ = std::move(parsed);
           return;
         }
         problem = std::string("it holds a JSON ") + parsed.type_name() + ", not an object";
+      } catch (const TooDeep&) {
+        problem = "its values nest deeper than " + std::to_string(MAX_DEPTH) + " levels";
       } catch (const nlohmann::json::exception& e) {
         problem = std::string("it is not valid JSON (") + e.what() + ")";
       }

@@ -3,8 +3,9 @@
 // <dataDir>/<name>.json. Changes stay in memory until flush(), which writes the whole store
 // atomically (temporary file in the same folder, synced, then renamed over the old file), so a
 // crash leaves either the old or the new store, never a part of one. A store file that cannot be
-// read as a JSON object is reported once on the debug output, kept aside as <name>.json.corrupt
-// and replaced by an empty store. Event thread only.
+// read safely as a JSON object (not JSON, not an object, too large or nested deeper than
+// MAX_DEPTH) is reported once on the debug output, kept aside as <name>.json.corrupt and replaced
+// by an empty store. Event thread only.
 
 #include <filesystem>
 #include <map>
@@ -21,6 +22,11 @@ class DebugOutput;
 
 class LocalStore {
  public:
+  // How deep containers may nest in a store, its own object counting as one. Stores hold a few
+  // flat settings; a deeper file is not one of ours, and refusing it at load keeps every copy and
+  // print of a store's values (recursive in the JSON library) from running out of stack.
+  static constexpr int MAX_DEPTH = 64;
+
   LocalStore(const LocalStore&) = delete;
   LocalStore& operator=(const LocalStore&) = delete;
 

@@ -277,7 +277,9 @@ void Loop::realStep(Micros until) {
   const Micros current = clock_.now();
   const Micros due = std::min({impl_->nextTaskAt(), nextFrameAt(), until});
   if (due > current) {
-    std::this_thread::sleep_for(std::chrono::microseconds(std::min(due - current, POLL_SLICE)));
+    // One sleep up to what is due: the sources are polled by every frame, so waking sooner would
+    // only poll them again before the frame that shows what they bring.
+    std::this_thread::sleep_for(std::chrono::microseconds(due - current));
     impl_->sources.each([](Source& source) { source.poll(); });
   }
 }

@@ -2,11 +2,12 @@
 // The one event loop. Work is run in time order on the event thread: due tasks (timers),
 // display frames at the nominal frame rate, and the sources polled at every frame (network,
 // HTTP, input). With a virtual clock nothing moves until advance(); with the real clock run()
-// sleeps between frames until the next due task or frame, waking in short slices to poll the
-// sources. Per frame it polls the sources, then runs the frame hooks in the order added (the
-// stage dispatches enterFrame and moves clips; tweens and tickers step; the app presents).
-// Frames are due at whole multiples of the frame interval after the loop was made (or after the
-// last frame when the rate changes). A frame or a task allocates nothing in the steady state.
+// sleeps between frames until the next due task or frame, then polls the sources, so at rest it
+// wakes only for frames and timers. Per frame it polls the sources, then runs the frame hooks in
+// the order added (the stage dispatches enterFrame and moves clips; tweens and tickers step; the
+// app presents). Frames are due at whole multiples of the frame interval after the loop was made
+// (or after the last frame when the rate changes). A frame or a task allocates nothing in the
+// steady state.
 //
 // Network latency on the virtual clock: frames would otherwise run back to back, so an answer
 // that takes a millisecond of real time would arrive many virtual seconds late. Before a due
@@ -33,8 +34,6 @@ struct TaskId {
 
 class Loop {
  public:
-  // The longest the real clock sleeps before polling the sources again.
-  static constexpr Micros POLL_SLICE = millis(4);
   // The default of networkWait(): long enough for any loopback or LAN answer, short enough that
   // a server that never answers does not hang a run.
   static constexpr Micros NETWORK_WAIT = millis(2000);

@@ -153,6 +153,7 @@ void Node::attach(Ptr child, std::size_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), child);
   child->parent_ = this;
   renumberChildren(at, children_.size());
+  place(*child);
   if (child->visible_) {
     showChild(*child);
   }
@@ -209,6 +210,14 @@ Node::Ptr Node::removeChildAt(std::size_t index) {
   renumberChildren(at, children_.size());
   child->parent_ = nullptr;
   child->indexInParent_ = 0;
+  {
+    // The child becomes a root: its clock starts past every placement in its subtree.
+    const Node* root = this;
+    while (root->parent_ != nullptr) {
+      root = root->parent_;
+    }
+    child->placementClock_ = std::max(child->placementClock_, root->placementClock_);
+  }
   if (child->frameWork_ > 0) {
     addFrameWork(-static_cast<std::ptrdiff_t>(child->frameWork_));
   }
@@ -269,6 +278,7 @@ void Node::setChildIndex(const Node& child, std::size_t index) {
   }
   // Only the rotated range moved; the order of the other visible children stays.
   renumberChildren(std::min(to, *from), std::max(to, *from) + 1);
+  place(moved);
   if (moved.visible_) {
     showChild(moved);
   }
@@ -333,6 +343,16 @@ Node::Ptr Node::findDescendant(std::string_view name) const {
     }
   }
   return nullptr;
+}
+
+void Node::place(Node& child) {
+  Node* root = this;
+  while (root->parent_ != nullptr) {
+    root = root->parent_;
+  }
+  // An attached child brings the clock of the tree it was the root of.
+  root->placementClock_ = std::max(root->placementClock_, child.placementClock_) + 1;
+  child.placement_ = root->placementClock_;
 }
 
 void Node::renumberChildren(std::size_t from, std::size_t to) {

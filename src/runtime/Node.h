@@ -195,6 +195,11 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // The compositor's cache of this node's raster (owned here so it goes with the node).
   RasterCache* rasterCache() const { return rasterCache_.get(); }
   void setRasterCache(std::shared_ptr<RasterCache> cache) { rasterCache_ = std::move(cache); }
+  // When the node last took its place in the drawing order (added, or moved among its
+  // siblings), on a clock kept by the root of its tree: a later placement anywhere in the tree
+  // is always a larger number, so the compositor sees reordering by the largest placement on a
+  // node's path from the root.
+  std::uint64_t placement() const { return placement_; }
 
   // ----- events
   bool dispatchEvent(Event& event) override;
@@ -231,6 +236,8 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // After the node's own visibility or alpha changed: marks the stage when its parent shows.
   void markShownChanged();
   void attach(Ptr child, std::size_t index);
+  // Gives `child` a new placement from the clock of this node's root.
+  void place(Node& child);
   // Sets the children's indexes in [from, to) after they moved.
   void renumberChildren(std::size_t from, std::size_t to);
   // Keep visibleChildren_ in step with a child's visibility; the child's index must be current.
@@ -272,6 +279,9 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   double clipCornerRadius_ = 0;
   std::unique_ptr<Graphics> graphics_;
   std::uint64_t contentVersion_ = 1;
+  std::uint64_t placement_ = 0;
+  // For the root of a tree: no placement in the tree is larger (handed over on removal).
+  std::uint64_t placementClock_ = 0;
   std::shared_ptr<RasterCache> rasterCache_;
 };
 

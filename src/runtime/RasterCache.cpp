@@ -13,6 +13,26 @@
 
 namespace quintara::runtime {
 
+namespace {
+
+bool allOpaque(const unsigned char* data, int stride, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
+      all &= p;
+    }
+    if ((all & 0xFF000000u) != 0xFF000000u) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 RasterCache::RasterCache() = default;
 
 RasterCache::~RasterCache() {
@@ -32,6 +52,7 @@ void RasterCache::release() {
   width_ = height_ = 0;
   left_ = top_ = 0;
   valid_ = false;
+  opaque_ = false;
 }
 
 bool RasterCache::reserve(int width, int height) {
@@ -62,8 +83,11 @@ bool RasterCache::reserve(int width, int height) {
   return true;
 }
 
-bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY) {
+bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY,
+                            const PixelBox* window) {
   valid_ = false;
+  opaque_ = false;
+  whole_ = true;
   width_ = height_ = 0;
   ++rasterisations_;
   const Rect bounds = node.contentBounds();
@@ -81,12 +105,32 @@ bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY) {
   const double x1 = std::max(bounds.x * scaleX, bounds.right() * scaleX);
   const double y0 = std::min(bounds.y * scaleY, bounds.bottom() * scaleY);
   const double y1 = std::max(bounds.y * scaleY, bounds.bottom() * scaleY);
-  const double left = std::floor(x0);
-  const double top = std::floor(y0);
-  const double w = std::ceil(x1) - left;
-  const double h = std::ceil(y1) - top;
+  double left = std::floor(x0);
+  double top = std::floor(y0);
+  double w = std::ceil(x1) - left;
+  double h = std::ceil(y1) - top;
   if (!(w <= kMaxSide && h <= kMaxSide && std::abs(left) < 1e9 && std::abs(top) < 1e9)) {
     return false;
+  }
+  extent_ = {static_cast<int>(left), static_cast<int>(top),
+             static_cast<int>(left + std::max(1.0, w)), static_cast<int>(top + std::max(1.0, h))};
+  bool whole = true;
+  if (window != nullptr && static_cast<double>(extent_.area()) > 2.0 * window->area()) {
+    const PixelBox cut = extent_.intersected(*window);
+    if (cut.empty()) {
+      // Nothing of it can show: an empty raster that is current but holds nothing.
+      whole_ = false;
+      version_ = node.contentVersion();
+      scaleX_ = scaleX;
+      scaleY_ = scaleY;
+      valid_ = true;
+      return true;
+    }
+    whole = cut == extent_;
+    left = cut.x0;
+    top = cut.y0;
+    w = cut.width();
+    h = cut.height();
   }
   const int width = std::max(1, static_cast<int>(w));
   const int height = std::max(1, static_cast<int>(h));
@@ -109,6 +153,9 @@ bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY) {
   cr.reset();
   cairo_surface_flush(surface_);
 
+  opaque_ = allOpaque(cairo_image_surface_get_data(surface_),
+                      cairo_image_surface_get_stride(surface_), width, height);
+  whole_ = whole;
   left_ = static_cast<int>(left);
   top_ = static_cast<int>(top);
   width_ = width;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/Geometry.h"
+
 typedef struct _cairo_surface cairo_surface_t;
 typedef union pixman_image pixman_image_t;
 
@@ -30,12 +32,25 @@ class RasterCache {
     return valid_ && version == version_ && scaleX == scaleX_ && scaleY == scaleY_;
   }
   // Draws the node's content (Node::drawContent) at that scale. False when the raster would be
-  // too large; the cache is then empty and not current.
-  bool rasterise(const Node& node, double scaleX, double scaleY);
+  // too large; the cache is then empty and not current. With a `window` (device pixels from the
+  // node's origin, as left() and top()), content more than twice the window's size is drawn
+  // only within it: a wide background keeps the screen's size, not its own.
+  bool rasterise(const Node& node, double scaleX, double scaleY, const PixelBox* window = nullptr);
+  // Whether the raster holds all of the content (not cut to a window).
+  bool whole() const { return whole_; }
+  // Whether the raster holds every pixel of the content within `needed` (device pixels from
+  // the node's origin).
+  bool holds(const PixelBox& needed) const {
+    return whole_ || PixelBox{left_, top_, left_ + width_, top_ + height_}.covers(
+                         needed.intersected(extent_));
+  }
   // Frees the pixels.
   void release();
 
   bool empty() const { return width_ == 0 || height_ == 0; }
+  // Every pixel of width() x height() is fully opaque: the compositor copies such a raster
+  // instead of blending it, and what lies under it need not be drawn.
+  bool opaque() const { return opaque_; }
   int left() const { return left_; }
   int top() const { return top_; }
   int width() const { return width_; }
@@ -51,6 +66,27 @@ class RasterCache {
   // higher than height() when the memory is reused; the pixels past them are transparent.
   cairo_surface_t* surface() const { return surface_; }
   pixman_image_t* image() const { return image_; }
+
+  // How a compositor last showed this raster: it compares the look of the next frame with it
+  // to find the pixels that changed. Written by the compositor only.
+  struct Look {
+    int kind = 0;
+    PixelBox area;  // the device pixels it covered, clipped
+    PixelBox clip;
+    Matrix matrix;
+    double alpha = 0;
+    std::uint64_t contentVersion = 0;
+    std::uint64_t rasterisations = 0;
+    std::uint64_t placement = 0;
+    std::uint64_t clipShape = 0;
+    bool operator==(const Look&) const = default;
+  };
+  struct Shown {
+    const void* compositor = nullptr;
+    std::uint64_t frame = 0;
+    Look look;
+  };
+  Shown& shown() { return shown_; }
 
  private:
   bool reserve(int width, int height);
@@ -68,6 +104,10 @@ class RasterCache {
   std::uint64_t version_ = 0;
   std::uint64_t rasterisations_ = 0;
   bool valid_ = false;
+  bool opaque_ = false;
+  bool whole_ = true;
+  PixelBox extent_;  // the whole content's pixels, from the node's origin
+  Shown shown_;
 };
 
 }  // namespace quintara::runtime

@@ -82,6 +82,8 @@ void Runtime::attachDisplay(DisplaySurface* surface, PresentMode mode) {
   display_ = surface;
   presentMode_ = mode;
   composited_ = false;
+  compositor_.invalidate();
+  unshown_.clear();
 }
 
 FrameBuffer& Runtime::target() {
@@ -95,9 +97,16 @@ FrameBuffer& Runtime::target() {
 }
 
 void Runtime::composite() {
-  compositor_.render(*stage_, target());
+  FrameBuffer& frame = target();
+  compositor_.render(*stage_, frame);
   stage_->clearDirty();
   composited_ = true;
+  const std::vector<PixelBox>& changed = compositor_.damage();
+  if (unshown_.size() + changed.size() > 2 * Compositor::kMaxDamage) {
+    unshown_.assign(1, PixelBox{0, 0, frame.width(), frame.height()});
+  } else if (unshown_.size() != 1 || unshown_[0] != PixelBox{0, 0, frame.width(), frame.height()}) {
+    unshown_.insert(unshown_.end(), changed.begin(), changed.end());
+  }
 }
 
 const FrameBuffer& Runtime::frame() {
@@ -111,7 +120,8 @@ void Runtime::presentIfDirty() {
   if (stage_->dirty() || !composited_) {
     composite();
     if (display_ != nullptr) {
-      display_->present();
+      display_->presentChanged(unshown_);
+      unshown_.clear();
     }
   }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/AudioDevice.h"
 #include "runtime/Clock.h"
@@ -87,7 +88,8 @@ class Runtime {
   const FrameBuffer& frame();
   // Composites and presents now if the stage changed since the last composite.
   void presentIfDirty();
-  // Writes the whole screen as a PNG; false with the reason in `error`.
+  // Writes the whole screen as a PNG into a new file or over a PNG, never through a link
+  // (PngFile); false with the reason in `error`.
   bool screenshot(const std::filesystem::path& path, std::string* error = nullptr);
 
  private:
@@ -109,6 +111,9 @@ class Runtime {
   // Whether the frame buffer in use shows the stage as it is (false after any change and after
   // the buffer changed).
   bool composited_ = false;
+  // What changed in the frame buffer since the display last showed it (a composite for a
+  // screenshot is not shown); the whole frame when there were too many pieces.
+  std::vector<PixelBox> unshown_;
   std::shared_ptr<SoundStartLog> soundLog_;
   std::unique_ptr<SoundSystem> sound_;
   std::unique_ptr<HttpClient> http_;

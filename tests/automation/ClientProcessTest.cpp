@@ -77,6 +77,24 @@ TEST_F(ClientProcess, PlaysTheGameThroughThePortAndQuitsWithZero) {
   EXPECT_EQ(client.errorOutput(), "");
 }
 
+// Copying or printing a value that deep would recurse past the stack; the store is refused at
+// load like any unreadable one.
+TEST_F(ClientProcess, StartsOnAStoreNestedTooDeepWithTheStoreSetAside) {
+  const std::string nested = std::string(70000, '[') + "true" + std::string(70000, ']');
+  std::ofstream(dataDir_ / "settingInfo.json") << R"({"isSoundOn": )" << nested << "}";
+  const std::uint16_t port = freeLoopbackPort();
+  ChildProcess client(QUINTARA_CLIENT, {"--headless", "--virtual-time", "--automation",
+                                        std::to_string(port), "--data-dir", dataDir_.string()});
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(announcedPort(client), port) << client.errorOutput();
+  RpcClient rpc(port);
+  ASSERT_TRUE(rpc.connected());
+  EXPECT_EQ(rpc.result("store", {{"name", "settingInfo"}}), nlohmann::json::object());
+  EXPECT_TRUE(std::filesystem::exists(dataDir_ / "settingInfo.json.corrupt"));
+  EXPECT_EQ(rpc.result("quit"), nlohmann::json::object());
+  EXPECT_EQ(client.wait(), 0) << client.errorOutput();
+}
+
 #ifdef QUINTARA_SERVER
 
 // Virtual time runs frames back to back, far faster than real time; the server's answers must

@@ -1,7 +1,9 @@
 // The automation port over a real loopback socket, against the placeholder scene on a virtual
 // clock.
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,23 @@ TEST_F(Port, ScreenshotWritesAPngOfTheDrawnScene) {
   const json bad =
       client_->call("screenshot", {{"path", (dataDir_ / "no/such/dir/x.png").string()}});
   EXPECT_EQ(bad["error"]["code"], -32602);
+}
+
+// Any local process may use the port: a path naming another file, or a link to one, is refused
+// and the file stays as it was.
+TEST_F(Port, ScreenshotNeitherOverwritesAnotherFileNorFollowsALink) {
+  const auto notes = dataDir_ / "notes.txt";
+  std::ofstream(notes) << "keep me";
+  const auto link = dataDir_ / "shot.png";
+  std::filesystem::create_symlink(notes, link);
+  for (const auto& path : {notes, link}) {
+    SCOPED_TRACE(path.string());
+    const json refused = client_->call("screenshot", {{"path", path.string()}});
+    EXPECT_EQ(refused["error"]["code"], -32602) << refused;
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(Port, SoundsListsEveryStartSinceAnIndex) {

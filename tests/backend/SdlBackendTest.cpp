@@ -116,6 +116,28 @@ TEST_F(SdlWindowTest, PresentsTheFrameBufferPixelForPixel) {
   }
 }
 
+TEST_F(SdlWindowTest, PresentingChangedRectanglesUploadsOnlyThose) {
+  auto& frame = window_->frameBuffer();
+  frame.clear(0xFF102030u);
+  window_->present();
+  // Everything changes in the frame buffer, but only two rectangles are said to have changed.
+  frame.clear(0xFFA0B0C0u);
+  const std::vector<runtime::PixelBox> changed = {
+      {10, 20, 30, 25}, {kWidth - 8, kHeight - 4, kWidth + 50, kHeight + 50}};
+  window_->presentChanged(changed);
+
+  runtime::FrameBuffer shown(1, 1);
+  std::string error;
+  ASSERT_TRUE(window_->readBack(shown, &error)) << error;
+  EXPECT_EQ(shown.pixel(10, 20), 0xFFA0B0C0u);
+  EXPECT_EQ(shown.pixel(29, 24), 0xFFA0B0C0u);
+  EXPECT_EQ(shown.pixel(kWidth - 1, kHeight - 1), 0xFFA0B0C0u) << "clipped to the frame";
+  EXPECT_EQ(shown.pixel(9, 20), 0xFF102030u);
+  EXPECT_EQ(shown.pixel(30, 24), 0xFF102030u);
+  EXPECT_EQ(shown.pixel(29, 25), 0xFF102030u);
+  EXPECT_EQ(shown.pixel(kWidth - 9, kHeight - 1), 0xFF102030u);
+}
+
 TEST_F(SdlWindowTest, MouseTouchKeysAndTextBecomeStageInput) {
   record();
   push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class CountingSurface final : public runtime::DisplaySurface {
   void present() override {
     ++presents;
     window_.present();
+  }
+  // The runtime presents only what changed: the window's own partial upload.
+  void presentChanged(std::span<const runtime::PixelBox> changed) override {
+    ++presents;
+    window_.presentChanged(changed);
   }
   int presents = 0;
 

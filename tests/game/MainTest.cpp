@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "art/mob/MobSoundArt.h"
 #include "art/sound/MusicArt.h"
 #include "art/sound/SoundArt.h"
+#include "game/mini/MiniSoundManager.h"
 #include "game/model/MainData.h"
 #include "game/sound/SoundManager.h"
 #include "game/view/Background.h"
@@ -147,7 +149,9 @@ class MainTest : public ProtocolFixture {
 
   // The guest sign-in with 100,000 chips, then the Commoner machine (a real one) with its
   // information; the peer answers every request of the machine until `stalled`.
-  std::shared_ptr<PlayingScreen> signInToTheMachine(const Main::SoundAssets& sounds = {}) {
+  // `later` sounds are added once the first screen is on the stage, as the app does.
+  std::shared_ptr<PlayingScreen> signInToTheMachine(const Main::SoundAssets& sounds = {},
+                                                    const Main::SoundAssets& later = {}) {
     peer.on(wire::Frame::kExtensionRequest, [this](test::ScriptedPeer& p, const wire::Frame& f) {
       const std::string& name = f.extension_request().command();
       if (stalled) {
@@ -169,6 +173,9 @@ class MainTest : public ProtocolFixture {
     main = Main::create(
         settings, [] { return std::make_shared<PlayingScreen>(); }, sounds);
     harness.stage().addChild(main);
+    if (!later.empty()) {
+      main->addSounds(later);
+    }
     signInAsGuest();
     peer.send(frames::userVariablesUpdate(playerWithVariables(42, 100000, "Guest"), {"gameInfo"}));
     pump([&] { return hub.myInfo()->chips == 100000; });
@@ -234,6 +241,25 @@ TEST_F(MainTest, SoundKeptOffMakesTheFirstSpinSilent) {
   for (std::size_t i = before; i < starts.size(); ++i) {
     EXPECT_EQ(starts[i].volume, 0.0) << starts[i].id;
   }
+}
+
+// Sounds made while the first screen is shown play as if given at start-up, at the kept volume.
+TEST_F(MainTest, SoundsAddedAfterTheFirstScreenPlayAtTheKeptVolume) {
+  harness.runtime().stores().store("settingInfo")->set("isSoundOn", false);
+  Main::SoundAssets sounds = art::synthesiseSounds();
+  sounds.merge(art::synthesiseMobSounds());
+  const std::shared_ptr<PlayingScreen> machine = signInToTheMachine({}, sounds);
+  ASSERT_TRUE(machine);
+  EXPECT_TRUE(SoundManager::getInstance().hasSound("spinSound"));
+  EXPECT_TRUE(MiniSoundManager::getInstance().hasSoundAsset("HitMob"));
+  const auto& starts = harness.runtime().soundStarts().starts();
+  const std::size_t before = starts.size();
+  tap(*machine->bottomBar()->contentNode()->findPath("spin"));
+  pump([&] { return countRequests("spin") == 1; });
+  harness.advanceMs(4500 + 1000);
+  ASSERT_GT(starts.size(), before);
+  EXPECT_EQ(starts[before].id, "spinSound");
+  EXPECT_EQ(starts[before].volume, 0.0);
 }
 
 TEST_F(MainTest, TheInstallationsGameHostAndPortReplaceTheEmbeddedOnes) {

@@ -177,6 +177,103 @@ TEST(CodecTest, MalformedObjectsAreRejected) {
   }
 }
 
+// An object holding `entries` int entries, keys "k0", "k1", ...
+wire::TypedObject wideObject(int entries) {
+  wire::TypedObject o;
+  for (int i = 0; i < entries; ++i) {
+    auto* e = o.add_entries();
+    e->set_key("k" + std::to_string(i));
+    e->mutable_value()->set_int_value(i);
+  }
+  return o;
+}
+
+// Objects nested `depth` deep (the outer one counts as one), through objects or object arrays.
+wire::TypedObject deepObject(int depth, bool throughArrays) {
+  wire::TypedObject outer;
+  wire::TypedObject* level = &outer;
+  for (int d = 1; d < depth; ++d) {
+    auto* e = level->add_entries();
+    e->set_key("d");
+    level = throughArrays ? e->mutable_value()->mutable_object_array()->add_objects()
+                          : e->mutable_value()->mutable_object();
+  }
+  level->add_entries()->set_key("leaf");
+  level->mutable_entries(0)->mutable_value()->set_bool_value(true);
+  return outer;
+}
+
+TEST(CodecTest, AMessageOverTheBoundsOfOneFrameIsMalformed) {
+  struct Case {
+    const char* name;
+    wire::TypedObject object;
+    bool accepted;
+    const char* reasonFragment;
+  };
+  const int most = static_cast<int>(codec::kMaxEntriesPerFrame);
+  wire::TypedObject manyInArrays;
+  auto* list = manyInArrays.add_entries();
+  list->set_key("list");
+  for (int i = 0; i < most; ++i) {
+    list->mutable_value()->mutable_object_array()->add_objects();
+  }
+  const Case cases[] = {
+      {"entries at the bound", wideObject(most), true, ""},
+      {"one entry over", wideObject(most + 1), false, "entries"},
+      {"objects of an object array count too", manyInArrays, false, "entries"},
+      {"nesting at the bound", deepObject(codec::kMaxNesting, false), true, ""},
+      {"one level deeper", deepObject(codec::kMaxNesting + 1, false), false, "nested deeper"},
+      {"one level deeper through object arrays", deepObject(codec::kMaxNesting + 1, true), false,
+       "nested deeper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wire::TypedObject parsed;
+    ASSERT_TRUE(parsed.ParseFromString(c.object.SerializeAsString()));
+    std::string error;
+    EXPECT_EQ(codec::decode(parsed, &error).has_value(), c.accepted) << error;
+    EXPECT_NE(error.find(c.reasonFragment), std::string::npos) << error;
+  }
+}
+
+TEST(CodecTest, TheBoundsHoldForAllPartsOfOneFrameTogether) {
+  const int half = static_cast<int>(codec::kMaxEntriesPerFrame / 2);
+  const wire::TypedObject first = wideObject(half);
+  const wire::TypedObject second = wideObject(half + 1);
+  codec::DecodeBudget frame;
+  EXPECT_TRUE(codec::decode(first, nullptr, &frame).has_value());
+  std::string error;
+  EXPECT_FALSE(codec::decode(second, &error, &frame).has_value());
+  EXPECT_NE(error.find("entries"), std::string::npos) << error;
+  // Each message alone, with a budget of its own, is within the bound.
+  EXPECT_TRUE(codec::decode(second).has_value());
+
+  // A buddy's variables count as entries of the frame.
+  wire::Buddy buddy;
+  buddy.set_name("7");
+  for (int i = 0; i <= half; ++i) {
+    auto* v = buddy.add_variables();
+    v->set_name("v" + std::to_string(i));
+    v->mutable_value()->set_int_value(i);
+  }
+  codec::DecodeBudget another;
+  EXPECT_TRUE(codec::decode(first, nullptr, &another).has_value());
+  EXPECT_FALSE(codec::decode(buddy, nullptr, &another).has_value());
+}
+
+TEST(CodecTest, AnErrorPathKeepsLongKeysShort) {
+  wire::TypedObject o;
+  auto* e = o.add_entries();
+  e->set_key(std::string(100000, 'k'));
+  auto* inner = e->mutable_value()->mutable_object()->add_entries();
+  inner->set_key("bad");
+  inner->mutable_value();
+  std::string error;
+  EXPECT_FALSE(codec::decode(o, &error).has_value());
+  EXPECT_NE(error.find(".bad"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 200u);
+}
+
 TEST(CodecTest, EntitiesRoundTrip) {
   TypedObject info;
   info.putLong("chips", 100000);

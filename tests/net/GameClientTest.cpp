@@ -25,7 +25,7 @@ const char* nameOf(const Notification& n) {
       "SettingsLoaded",     "SettingsLoadFailed",   "ConnectionResult",  "ConnectionLost",
       "LoginSucceeded",     "LoginFailed",          "RoomJoined",        "RoomJoinFailed",
       "RoomCreationFailed", "UserVariablesUpdated", "ExtensionResponse", "BuddyListInitialized",
-      "BuddyUpdated"};
+      "BuddyUpdated",       "BuddyListChanged"};
   static_assert(std::size(names) == std::variant_size_v<Notification>);
   return names[n.index()];
 }
@@ -368,6 +368,17 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
   wire::Frame fromClient;
   fromClient.mutable_login_request()->set_zone("QXZone");
   const std::string noBody = "\xF0\x01\x00";  // only an unknown field 30: a Frame with no body
+  std::vector<TypedObject::Entry> entries;
+  for (std::size_t i = 0; i <= codec::kMaxEntriesPerFrame; ++i)
+    entries.emplace_back(std::to_string(i), Value::ofBool(true));
+  const TypedObject wide = *TypedObject::fromEntries(std::move(entries));
+  // Buddies within the bound one by one, over it together.
+  std::vector<Buddy> crowd;
+  TypedObject info;
+  for (int i = 0; i < 9; ++i)
+    info.putInt("k" + std::to_string(i), i);
+  for (std::size_t i = 0; i < codec::kMaxEntriesPerFrame / 10; ++i)
+    crowd.push_back(Buddy{std::to_string(i), false, {{"gameInfo", Value::ofObject(info)}}});
   const std::vector<BrokenConnectionCase> cases = {
       {"garbage frame",
        [](ScriptedPeer& p) {
@@ -383,6 +394,10 @@ TEST_F(GameClientTest, EveryBreakIsExactlyOneConnectionLost) {
       {"second handshake result", [](ScriptedPeer& p) { p.send(frames::handshakeResult(true)); }},
       {"frame without body",
        [&](ScriptedPeer& p) { p.sendRaw(frameHeader(3) + std::string(noBody.data(), 3)); }},
+      {"more entries than one frame may hold",
+       [&](ScriptedPeer& p) { p.send(frames::extensionResponse("spin", wide)); }},
+      {"a buddy list over the entries of one frame",
+       [&](ScriptedPeer& p) { p.send(frames::buddyListInit(crowd)); }},
       {"peer closes", [](ScriptedPeer& p) { p.closeConnection(); }},
   };
   for (const auto& c : cases) {
@@ -505,6 +520,51 @@ TEST_F(GameClientTest, BuddyListIsKeptUpToDate) {
   EXPECT_EQ(client->buddies(), (std::vector<Buddy>{annBoth, cid}));
   EXPECT_EQ(client->findBuddy("2"), nullptr);
   ASSERT_NE(client->findBuddy("3"), nullptr);
+}
+
+// However many updates one poll brings, a reader of the whole list hears of them once, after
+// them; updates that change nothing, and a poll after a disconnect, bring no word of it.
+TEST_F(GameClientTest, TheBuddyUpdatesOfOnePollEndInOneBuddyListChanged) {
+  connectAndHandshake();
+  constexpr int kUpdates = 300;
+  std::string flood;
+  for (int i = 0; i < kUpdates; ++i) {
+    flood += *encodeFrame(frames::buddyUpdate(Buddy{std::to_string(i), true, {}}));
+  }
+  peer.sendRaw(flood);
+  std::size_t pollsWithUpdates = 0;
+  ASSERT_TRUE(test::pumpUntil(
+      [&] {
+        const std::size_t before = count<BuddyUpdated>();
+        client->poll();
+        pollsWithUpdates += count<BuddyUpdated>() > before ? 1 : 0;
+        peer.poll();
+      },
+      [&] { return count<BuddyUpdated>() == kUpdates; }));
+  settle();
+  EXPECT_EQ(client->buddies().size(), static_cast<std::size_t>(kUpdates));
+  EXPECT_GE(count<BuddyListChanged>(), 1u);
+  EXPECT_LE(count<BuddyListChanged>(), pollsWithUpdates);
+  EXPECT_EQ(eventNames.back(), "BuddyListChanged");
+  for (std::size_t i = 1; i < eventNames.size(); ++i) {
+    if (eventNames[i] == "BuddyListChanged") {
+      EXPECT_EQ(eventNames[i - 1], "BuddyUpdated") << i;
+    }
+  }
+
+  eventNames.clear();
+  peer.send(frames::buddyUpdate(Buddy{"0", true, {}}));  // as it is already
+  peer.send(frames::extensionResponse("marker"));
+  ASSERT_TRUE(pump([&] { return eventNames.size() == 1; }));
+  settle();
+  EXPECT_EQ(eventNames, std::vector<std::string>{"ExtensionResponse"});
+
+  eventNames.clear();
+  client->on<BuddyUpdated>([&](const BuddyUpdated&) { client->disconnect(); });
+  peer.send(frames::buddyUpdate(Buddy{"new", true, {}}));
+  ASSERT_TRUE(pump([&] { return !eventNames.empty(); }));
+  settle();
+  EXPECT_EQ(eventNames, std::vector<std::string>{"BuddyUpdated"});
 }
 
 TEST_F(GameClientTest, ListenerMayDisconnectWhichDropsLaterNotifications) {

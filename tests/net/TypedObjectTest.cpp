@@ -109,5 +109,24 @@ TEST(TypedObjectTest, DebugStringNamesTypes) {
             R"({"bet": int 10, "s": string "a\"b", "l": long 5, "n": null, "i": int[] [1, 2]})");
 }
 
+TEST(TypedObjectTest, FromEntriesKeepsTheOrderAndRefusesARepeatedKey) {
+  // Few entries are compared directly, many through a hash set: both ways.
+  for (const int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    std::vector<TypedObject::Entry> entries;
+    for (int i = 0; i < count; ++i)
+      entries.emplace_back("k" + std::to_string(count - i), Value::ofInt(i));
+    const auto object = TypedObject::fromEntries(entries);
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(object->entries(), entries);
+    EXPECT_EQ(object->getInt("k1"), count - 1);
+
+    entries.emplace_back("k2", Value::null());
+    std::string repeated;
+    EXPECT_FALSE(TypedObject::fromEntries(entries, &repeated).has_value());
+    EXPECT_EQ(repeated, "k2");
+  }
+}
+
 }  // namespace
 }  // namespace quintara::net

@@ -27,6 +27,9 @@ class BalanceCheck {
   // How often a pushed balance differed from the one before it.
   std::int64_t changes() const { return changes_; }
   std::optional<std::int64_t> chips() const { return chips_; }
+  // Of the spin in flight: the chips when it went out and what it costs (0 for a free spin).
+  std::optional<std::int64_t> chipsAtSend() const { return chipsAtSend_; }
+  std::int64_t cost() const { return cost_; }
 
  private:
   std::optional<std::int64_t> chips_;

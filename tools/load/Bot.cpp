@@ -150,6 +150,9 @@ void Bot::onFrame(const wire::Frame& frame) {
       if (!frame.login_result().success()) {
         return fail("login refused: " + frame.login_result().error_message());
       }
+      if (setup_.journal != nullptr) {
+        setup_.journal->signedIn(frame.login_result().user().id());
+      }
       wire::Frame join;
       join.mutable_join_room_request()->set_room_name("QXRoom");
       return send(join);
@@ -213,6 +216,8 @@ void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
     return;
   }
   if (command == "spin") {
+    const std::optional<std::int64_t> before = balance_.chipsAtSend();
+    const std::int64_t cost = balance_.cost();
     if (const auto problem = balance_.spinAnswered(params)) {
       ++totals_.mismatches;
       if (!mismatchLogged_) {
@@ -221,6 +226,7 @@ void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
                   << '\n';
       }
     }
+    note(params, before, cost);
     if (measuring_) {
       latency_.add(std::chrono::steady_clock::now() - sentAt_);
       if (params.getBool("success") == false) {
@@ -234,6 +240,23 @@ void Bot::onAnswer(const std::string& command, const net::TypedObject& params) {
   if (measuring_) {
     ++totals_.pushes;
   }
+}
+
+void Bot::note(const net::TypedObject& answer, std::optional<std::int64_t> before,
+               std::int64_t cost) {
+  const net::TypedObject* result = answer.getObject("spinResult");
+  const std::optional<std::int64_t> after = balance_.chips();
+  if (setup_.journal == nullptr || answer.getBool("success") != true || result == nullptr ||
+      !result->getLong("winChips") || !before || !after) {
+    return;
+  }
+  SpinJournal::Spin spin;
+  spin.chipsBefore = *before;
+  spin.cost = cost;
+  spin.win = result->getLong("winChips").value_or(0);
+  spin.chipsAfter = *after;
+  spin.settled = spin.chipsAfter - spin.chipsBefore + cost - spin.win;
+  setup_.journal->acknowledged(spin);
 }
 
 void Bot::spin() {

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BalanceCheck.h"
+#include "SpinJournal.h"
 #include "net/Framing.h"
 #include "net/TypedObject.h"
 #include "quintara.pb.h"
@@ -37,6 +39,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
     int slotsId = 1;
     // Time between two spins of this bot; zero spins again as soon as the answer is in.
     std::chrono::nanoseconds interval{0};
+    // Where the bot notes its player and each acknowledged spin; none: nowhere. Outlives the bot.
+    SpinJournal* journal = nullptr;
   };
   Bot(asio::io_context& io, Setup setup, BotTotals& totals, LatencyStats& latency,
       std::function<void()> ready);
@@ -54,6 +58,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void read();
   void onFrame(const wire::Frame& frame);
   void onAnswer(const std::string& command, const net::TypedObject& params);
+  // Writes an acknowledged spin into the journal, if there is one.
+  void note(const net::TypedObject& answer, std::optional<std::int64_t> before, std::int64_t cost);
   void send(const wire::Frame& frame);
   void request(const std::string& command, net::TypedObject params);
   void spin();

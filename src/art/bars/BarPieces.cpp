@@ -63,6 +63,26 @@ ButtonClip::FaceMaker BarPieces::captionFace(Rect area, PanelStyle style,
   };
 }
 
+runtime::Clip::Ptr BarPieces::backButton(runtime::SymbolLibrary& library, double x, double y,
+                                         double width, double height) {
+  PanelStyle style = wineButton();
+  style.radius = 18;
+  auto button = ButtonClip::make(
+      library, "backButton",
+      ButtonClip::panelFace({{0, 0, width, height},
+                             style,
+                             "BACK",
+                             {20, Palette::kCream},
+                             {40, 0, width - 46, height},
+                             [height](runtime::Node& face, ButtonState s) {
+                               drawBackArrow(
+                                   face.graphics(), 26, height / 2, 14,
+                                   s == ButtonState::Disabled ? 0xAAAAAA : Palette::kGoldLight);
+                             }}));
+  button->setPosition(x, y);
+  return button;
+}
+
 runtime::Clip::Ptr BarPieces::closeButton(runtime::SymbolLibrary& library, double x, double y,
                                           double size) {
   const double r = size / 2;

@@ -35,6 +35,10 @@ class BarPieces {
   // The round "X" button of every window, `size` across, its top-left corner at (x, y).
   static runtime::Clip::Ptr closeButton(runtime::SymbolLibrary& library, double x, double y,
                                         double size = 46);
+  // The "BACK" button of the full-screen windows ("backButton"), `width` x `height` with its
+  // top-left corner at (x, y).
+  static runtime::Clip::Ptr backButton(runtime::SymbolLibrary& library, double x, double y,
+                                       double width, double height);
 
   // Looks of the bars.
   static PanelStyle greenButton();

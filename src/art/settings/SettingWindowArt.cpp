@@ -12,6 +12,7 @@
 #include "art/toolkit/Icons.h"
 #include "art/toolkit/Label.h"
 #include "art/toolkit/Panel.h"
+#include "art/toolkit/RoomBackdrop.h"
 #include "runtime/Clip.h"
 #include "runtime/Graphics.h"
 #include "runtime/TextField.h"
@@ -49,22 +50,7 @@ void drawBackground(Graphics& g, const Rect& r) {
       Icons::star(g, x + 48, y + 48, 3, 1.2, Palette::kGold, 0.06, 4);
     }
   }
-  const double h = Art::kHeaderHeight;
-  g.beginGradientFill(Gradient::linear(
-      {r.x, r.y}, {r.x, r.y + h},
-      {{0, Palette::kWineLight, 1}, {0.55, Palette::kWine, 1}, {1, Palette::kWineDark, 1}}));
-  g.drawRect(r.x, r.y, r.width, h);
-  g.endFill();
-  g.beginFill(Palette::kWhite, 0.07);
-  g.drawRect(r.x, r.y, r.width, h * 0.42);
-  g.endFill();
-  g.beginGradientFill(Gradient::linear({r.x, r.y + h - 4}, {r.x, r.y + h},
-                                       {{0, Palette::kGoldLight, 1}, {1, Palette::kGoldDark, 1}}));
-  g.drawRect(r.x, r.y + h - 4, r.width, 4);
-  g.endFill();
-  g.beginFill(0x000000, 0.3);
-  g.drawRect(r.x, r.y + h, r.width, 5);
-  g.endFill();
+  RoomBackdrop::drawHeaderStrip(g, r, Art::kHeaderHeight);
 }
 
 Node::Ptr headerTitle() {
@@ -79,25 +65,6 @@ Node::Ptr headerTitle() {
   title->addChild(Label::shadowed({}, "SETTINGS", {30, Palette::kGoldLight, true, TextAlign::Left},
                                   {-64, cy - 22, 220, 44}, 2));
   return title;
-}
-
-runtime::Clip::Ptr backButton(runtime::SymbolLibrary& library) {
-  PanelStyle style = BarPieces::wineButton();
-  style.radius = 18;
-  auto button = ButtonClip::make(
-      library, "backButton",
-      ButtonClip::panelFace({{0, 0, Art::kBackWidth, Art::kButtonHeight},
-                             style,
-                             "BACK",
-                             {20, Palette::kCream},
-                             {40, 0, Art::kBackWidth - 46, Art::kButtonHeight},
-                             [](Node& face, ButtonState s) {
-                               BarPieces::drawBackArrow(
-                                   face.graphics(), 26, Art::kButtonHeight / 2, 14,
-                                   s == ButtonState::Disabled ? 0xAAAAAA : Palette::kGoldLight);
-                             }}));
-  button->setPosition(-Art::kDesignWidth / 2 + 10, Art::kButtonTop);
-  return button;
 }
 
 Node::Ptr container() {
@@ -403,7 +370,8 @@ Node::Ptr SettingWindowArt::make(runtime::SymbolLibrary& library) {
   root->addChild(headerTitle());
   root->addChild(container());
   root->addChild(settingChild(library));
-  root->addChild(backButton(library));
+  root->addChild(BarPieces::backButton(library, -Art::kDesignWidth / 2 + 10, Art::kButtonTop,
+                                       Art::kBackWidth, Art::kButtonHeight));
   return root;
 }
 

@@ -113,25 +113,6 @@ runtime::Clip::Ptr tabButton(runtime::SymbolLibrary& library, const char* name,
   return button;
 }
 
-runtime::Clip::Ptr backButton(runtime::SymbolLibrary& library) {
-  PanelStyle style = BarPieces::wineButton();
-  style.radius = 18;
-  auto button = ButtonClip::make(
-      library, "backButton",
-      ButtonClip::panelFace({{0, 0, Art::kBackWidth, Art::kButtonHeight},
-                             style,
-                             "BACK",
-                             {20, Palette::kCream},
-                             {40, 0, Art::kBackWidth - 46, Art::kButtonHeight},
-                             [](Node& face, ButtonState s) {
-                               BarPieces::drawBackArrow(
-                                   face.graphics(), 26, Art::kButtonHeight / 2, 14,
-                                   s == ButtonState::Disabled ? 0xAAAAAA : Palette::kGoldLight);
-                             }}));
-  button->setPosition(-Art::kDesignWidth / 2 + 10, Art::kButtonTop);
-  return button;
-}
-
 runtime::Clip::Ptr inviteButton(runtime::SymbolLibrary& library) {
   auto button =
       ButtonClip::make(library, "inviteFriendButton",
@@ -167,7 +148,8 @@ Node::Ptr FriendsWindowArt::make(runtime::SymbolLibrary& library) {
   description->setPosition(-(kPanelWidth - 60) / 2, -40);
   root->addChild(description);
 
-  root->addChild(backButton(library));
+  root->addChild(BarPieces::backButton(library, -Art::kDesignWidth / 2 + 10, Art::kButtonTop,
+                                       Art::kBackWidth, Art::kButtonHeight));
   root->addChild(inviteButton(library));
   return root;
 }

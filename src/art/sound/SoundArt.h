@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesised at start-up into PCM, by asset name: "SpinSound" (a short
+// The game's sounds, synthesised into PCM by asset name: "SpinSound" (a short
 // whoosh), "SpinSoundCommoner" / "SpinSoundNoble" / "SpinSoundRoyal" (the tiers' spins),
 // "StopLineSound" (a reel's click), "NormalWinSound" (chimes), "BigWinSound" (a fanfare) and
 // "GetBonusSound" (a bonus jingle). 44.1 kHz stereo; the same samples on every call.

@@ -27,8 +27,21 @@ void RoomBackdrop::draw(runtime::Graphics& g, const Rect& r, const RoomLayout& l
     }
   }
   g.endFill();
-  // The header strip with its gold rule.
-  const double h = layout.headerHeight;
+  drawHeaderStrip(g, r, layout.headerHeight);
+  // The content panel, as wide at every screen width.
+  const double cx = r.x + r.width / 2;
+  const Rect panel{cx - layout.panelWidth / 2, layout.panelTop, layout.panelWidth,
+                   layout.panelBottom - layout.panelTop};
+  g.beginFill(0x000000, 0.35);
+  g.drawRoundRect(panel.x + 4, panel.y + 6, panel.width, panel.height, 18);
+  g.endFill();
+  Panel::draw(g, panel,
+              PanelStyle{Palette::kWine, Palette::kWineDark, Palette::kGold, 3, 18, 0.08, 1});
+  Panel::draw(g, {panel.x + 6, panel.y + 6, panel.width - 12, panel.height - 12},
+              PanelStyle{0x1C0409, 0x2E0810, Palette::kGoldDark, 1.5, 12, 0, 1});
+}
+
+void RoomBackdrop::drawHeaderStrip(runtime::Graphics& g, const Rect& r, double h) {
   g.beginGradientFill(Gradient::linear(
       {r.x, r.y}, {r.x, r.y + h},
       {{0, Palette::kWineLight, 1}, {0.55, Palette::kWine, 1}, {1, Palette::kWineDark, 1}}));
@@ -44,17 +57,6 @@ void RoomBackdrop::draw(runtime::Graphics& g, const Rect& r, const RoomLayout& l
   g.beginFill(0x000000, 0.3);
   g.drawRect(r.x, r.y + h, r.width, 5);
   g.endFill();
-  // The content panel, as wide at every screen width.
-  const double cx = r.x + r.width / 2;
-  const Rect panel{cx - layout.panelWidth / 2, layout.panelTop, layout.panelWidth,
-                   layout.panelBottom - layout.panelTop};
-  g.beginFill(0x000000, 0.35);
-  g.drawRoundRect(panel.x + 4, panel.y + 6, panel.width, panel.height, 18);
-  g.endFill();
-  Panel::draw(g, panel,
-              PanelStyle{Palette::kWine, Palette::kWineDark, Palette::kGold, 3, 18, 0.08, 1});
-  Panel::draw(g, {panel.x + 6, panel.y + 6, panel.width - 12, panel.height - 12},
-              PanelStyle{0x1C0409, 0x2E0810, Palette::kGoldDark, 1.5, 12, 0, 1});
 }
 
 }  // namespace quintara::art

@@ -21,6 +21,8 @@ struct RoomLayout {
 class RoomBackdrop {
  public:
   static void draw(runtime::Graphics& g, const runtime::Rect& area, const RoomLayout& layout);
+  // The header strip alone, `h` tall along the area's top, with its gold rule and shadow.
+  static void drawHeaderStrip(runtime::Graphics& g, const runtime::Rect& area, double h);
 };
 
 }  // namespace quintara::art

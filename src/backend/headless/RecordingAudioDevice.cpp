@@ -5,18 +5,12 @@
 
 namespace quintara::backend {
 
-RecordingAudioDevice::RecordingAudioDevice(const runtime::Clock& clock, int channels)
-    : clock_(clock), channelCount_(std::max(channels, 0)) {}
+RecordingAudioDevice::RecordingAudioDevice(const runtime::Clock& clock, int channels,
+                                           std::size_t kept)
+    : clock_(clock), channelCount_(std::max(channels, 0)), starts_(kept) {}
 
 void RecordingAudioDevice::setChannelCount(int channels) {
   channelCount_ = std::max(channels, 0);
-}
-
-std::vector<SoundStart> RecordingAudioDevice::startsSince(std::size_t index) const {
-  if (index >= starts_.size()) {
-    return {};
-  }
-  return {starts_.begin() + static_cast<std::ptrdiff_t>(index), starts_.end()};
 }
 
 const RecordingAudioDevice::Slot* RecordingAudioDevice::slot(int channel) const {
@@ -64,7 +58,7 @@ std::optional<int> RecordingAudioDevice::play(const std::string& id, int plays, 
     s.endsAt = s.forever ? 0 : now + length->second * std::max(plays, 1);
     s.volume = volume;
     s.id = id;
-    starts_.push_back({starts_.size(), id, volume, plays, now / 1000, channel});
+    starts_.add({0, id, volume, plays, now / 1000, channel});
     return channel;
   }
   return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 // The audio device of a headless run: plays nothing, keeps every start. A play holds its channel
 // for its length times its play count on the given clock (virtual time included), so a run with
-// few channels can find none free, as a device would.
+// few channels can find none free, as a device would. It keeps the latest `kSoundStartsKept`
+// starts, with indices counted since it was made, as the runtime's sound-start log does.
 
 #include <cstdint>
 #include <map>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "runtime/AudioDevice.h"
+#include "runtime/BoundedLog.h"
 #include "runtime/Clock.h"
+#include "runtime/SoundStartLog.h"
 
 namespace quintara::backend {
 
@@ -26,13 +29,16 @@ struct SoundStart {
 class RecordingAudioDevice final : public runtime::AudioDevice {
  public:
   // The clock must outlive the device.
-  explicit RecordingAudioDevice(const runtime::Clock& clock, int channels = 32);
+  explicit RecordingAudioDevice(const runtime::Clock& clock, int channels = 32,
+                                std::size_t kept = runtime::kSoundStartsKept);
 
   // Fewer channels than now: plays on the dropped ones go on; new ones get the first `channels`.
   void setChannelCount(int channels);
 
-  const std::vector<SoundStart>& starts() const { return starts_; }
-  std::vector<SoundStart> startsSince(std::size_t index) const;
+  // The kept starts, oldest first, and those since an index (the kept ones among them).
+  const std::deque<SoundStart>& starts() const { return starts_.records(); }
+  std::vector<SoundStart> startsSince(std::size_t index) const { return starts_.since(index); }
+  std::size_t startCount() const { return starts_.count(); }
   // The volume the channel plays at now (0 for an idle channel).
   double channelVolume(int channel) const;
 
@@ -57,7 +63,7 @@ class RecordingAudioDevice final : public runtime::AudioDevice {
   int channelCount_;
   std::map<std::string, runtime::Micros> lengths_;  // one play of each sound
   std::vector<Slot> slots_;
-  std::vector<SoundStart> starts_;
+  runtime::BoundedLog<SoundStart> starts_;
 };
 
 }  // namespace quintara::backend

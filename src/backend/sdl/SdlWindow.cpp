@@ -1,10 +1,8 @@
 #include "backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <array>
-#include <cstring>
 
 #include "runtime/Stage.h"
 
@@ -13,30 +11,6 @@ namespace {
 
 bool isWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-// Whether the renderer is OpenGL drawn by one of Mesa's software rasterizers (a machine without
-// a GPU driver, a virtual display). Those draw the texture on the CPU with a thread pool: about
-// 12 ms of CPU per 1280 x 720 present, against about 2 ms for SDL's own software renderer.
-bool onSoftwareGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
-      std::strncmp(info.name, "opengl", 6) != 0) {
-    return false;
-  }
-  using GetString = const GLubyte*(APIENTRY*)(GLenum);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
-  if (!name) {
-    return false;
-  }
-  const char* text = reinterpret_cast<const char*>(name);
-  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (std::strstr(text, software)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The texture format: the frame is opaque, so the renderer's alpha-less 32-bit format takes the
@@ -96,7 +70,7 @@ bool SdlWindow::create(std::string& error) {
   if (!createRenderer(error)) {
     return false;
   }
-  // After the renderer: an OpenGL renderer makes SDL create the window anew.
+  // After the renderer: an OpenGL one (when asked for by name) makes SDL create the window anew.
   watch_ = X11WindowWatch::start(window_);
   // The frame buffer's 0xAARRGGBB words go up as they are: the upload is a plain copy.
   texture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING,
@@ -122,17 +96,14 @@ bool SdlWindow::create(std::string& error) {
 }
 
 bool SdlWindow::createRenderer(std::string& error) {
+  // SDL's software renderer on the window's own surface (X11 shared memory): no OpenGL driver is
+  // loaded (Mesa's software stack alone is some 50 MiB resident and 12 ms of CPU per present),
+  // and a copy of the frame is all a present needs. Without the hint SDL would back the window
+  // surface with an OpenGL texture. A renderer named in SDL_RENDER_DRIVER is still honoured.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   // No vsync: the loop paces the frames itself.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && onSoftwareGl(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    // Without this SDL would back the software renderer's window surface with the same GL.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!renderer_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  renderer_ = SDL_CreateRenderer(window_, -1, named ? 0 : SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
@@ -200,10 +171,26 @@ void SdlWindow::draw() const {
 }
 
 void SdlWindow::present() {
+  const runtime::PixelBox whole{0, 0, frame_.width(), frame_.height()};
+  presentChanged(std::span<const runtime::PixelBox>(&whole, 1));
+}
+
+void SdlWindow::presentChanged(std::span<const runtime::PixelBox> changed) {
   if (watch_ && watch_->windowLost()) {
     return;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
+  // Only the changed rectangles go up into the texture; the copy to the window stays whole.
+  const runtime::PixelBox frame{0, 0, frame_.width(), frame_.height()};
+  for (const runtime::PixelBox& piece : changed) {
+    const runtime::PixelBox box = piece.intersected(frame);
+    if (box.empty()) {
+      continue;
+    }
+    const SDL_Rect rect{box.x0, box.y0, box.width(), box.height()};
+    const std::uint32_t* first =
+        frame_.data() + static_cast<std::ptrdiff_t>(box.y0) * frame_.width() + box.x0;
+    SDL_UpdateTexture(texture_, &rect, first, frame_.stride());
+  }
   draw();
   SDL_RenderPresent(renderer_);
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The desktop window: a window of the screen size showing the frame buffer through one SDL
-// streaming texture, and SDL's input turned into the stage's (polled as a loop source at every
-// frame). The stage's full-screen requests fill the desktop (Escape leaves), the frame scaled to
-// fit with its aspect kept and pointers mapped back through the same letterbox. Closing the
-// window (or another X client destroying it) quits the loop unless another quit handler is set.
-// Opens http and https addresses of the stage in the desktop's browser. Event thread only;
-// present() costs one texture upload of the frame and a copy to the window (a window that is only
+// The desktop window: a window of the screen size showing the frame buffer through one streaming
+// texture of SDL's software renderer (no OpenGL driver is loaded), and SDL's input turned into the
+// stage's (polled as a loop source at every frame). The stage's full-screen requests fill the
+// desktop (Escape leaves), the frame scaled to fit with its aspect kept and pointers mapped back
+// through the same letterbox. Closing the window (or another X client destroying it) quits the loop
+// unless another quit handler is set. Opens http and https addresses of the stage in the desktop's
+// browser. Event thread only; present() costs one texture upload of the frame and a copy to the
+// window, presentChanged() an upload of the changed rectangles only (a window that is only
 // uncovered or resized is redrawn from the texture, without a new frame).
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "backend/sdl/Letterbox.h"
@@ -47,6 +49,8 @@ class SdlWindow final : public runtime::DisplaySurface {
 
   runtime::FrameBuffer& frameBuffer() override { return frame_; }
   void present() override;
+  // Uploads only the changed rectangles of the frame into the texture.
+  void presentChanged(std::span<const runtime::PixelBox> changed) override;
 
   // Takes every pending SDL event; the loop calls it at every frame.
   void pumpEvents();

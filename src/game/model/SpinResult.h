@@ -18,6 +18,12 @@ struct BonusGameAward {
 };
 
 struct SpinResult {
+  static constexpr int COLUMNS = 5;
+  static constexpr int ROWS = 3;
+  // Symbol ids run from 0 to SYMBOL_COUNT - 1 on every tier: each tier's art draws the same
+  // seven symbols in its own look.
+  static constexpr int SYMBOL_COUNT = 7;
+
   std::vector<std::vector<int>> slots;  // five columns, each three symbols, top row first
   std::vector<PayLine> payLines;        // in the server's order
   double winChips = 0;                  // a 64-bit whole amount

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "runtime/EventDispatcher.h"
 
@@ -32,8 +33,10 @@ class RuntimeBound {
  private:
   void release() {
     if (value_ && !alive_.alive()) {
-      // Deliberately kept: see above.
-      new std::shared_ptr<T>(std::move(value_));
+      // Deliberately kept: see above. The list is never destroyed either, and stays reachable,
+      // so that a leak checker sees what is kept on purpose as kept rather than lost.
+      static auto* const kept = new std::vector<std::shared_ptr<void>>();
+      kept->push_back(std::move(value_));
     }
     value_.reset();
   }

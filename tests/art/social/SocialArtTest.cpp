@@ -15,6 +15,7 @@
 #include "runtime/Clip.h"
 #include "runtime/SymbolLibrary.h"
 #include "runtime/TextField.h"
+#include "tests/art/SymbolFixture.h"
 
 namespace quintara::art {
 namespace {
@@ -24,24 +25,9 @@ using runtime::Node;
 using runtime::Rect;
 using runtime::TextField;
 
-class SocialArtTest : public ::testing::Test {
+class SocialArtTest : public testing::SymbolFixture {
  protected:
-  SocialArtTest() { registerSocialArt(library); }
-  Node::Ptr make(const char* symbol) {
-    Node::Ptr node = library.create(symbol);
-    EXPECT_NE(node, nullptr) << symbol;
-    return node;
-  }
-  static Rect boundsOf(const Node& root, const char* path) {
-    const Node::Ptr part = root.findPath(path);
-    EXPECT_NE(part, nullptr) << path;
-    return part ? part->bounds(&root) : Rect{};
-  }
-  static bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
-  }
-
-  runtime::SymbolLibrary library;
+  SocialArtTest() : SymbolFixture(&registerSocialArt) {}
 };
 
 TEST_F(SocialArtTest, EverySymbolHasThePartsItsViewReads) {

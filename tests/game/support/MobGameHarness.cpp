@@ -73,15 +73,14 @@ void MobGameHarness::tap(const runtime::Node& node, runtime::Point local) {
 
 std::vector<std::string> MobGameHarness::soundsSince(std::size_t since) const {
   std::vector<std::string> ids;
-  const auto& starts = runtime_->soundStarts().starts();
-  for (std::size_t i = since; i < starts.size(); ++i) {
-    ids.push_back(starts[i].id);
+  for (const auto& start : runtime_->soundStarts().since(since)) {
+    ids.push_back(start.id);
   }
   return ids;
 }
 
 std::size_t MobGameHarness::soundCount() const {
-  return runtime_->soundStarts().starts().size();
+  return runtime_->soundStarts().count();
 }
 
 }  // namespace quintara::game::testing

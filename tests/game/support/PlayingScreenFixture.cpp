@@ -122,9 +122,8 @@ void PlayingScreenFixture::releaseSpinAnswer() {
 
 std::vector<std::string> PlayingScreenFixture::soundsSince(std::size_t since) {
   std::vector<std::string> ids;
-  const auto& starts = harness.runtime().soundStarts().starts();
-  for (std::size_t i = since; i < starts.size(); ++i) {
-    ids.push_back(starts[i].id);
+  for (const auto& start : harness.runtime().soundStarts().since(since)) {
+    ids.push_back(start.id);
   }
   return ids;
 }
@@ -140,7 +139,7 @@ std::vector<std::int64_t> PlayingScreenFixture::soundTimes(std::string_view id) 
 }
 
 std::size_t PlayingScreenFixture::soundCount() {
-  return harness.runtime().soundStarts().starts().size();
+  return harness.runtime().soundStarts().count();
 }
 
 void PlayingScreenFixture::enter() {

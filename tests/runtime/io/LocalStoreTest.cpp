@@ -27,6 +27,13 @@ void writeFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
+// {"isSoundOn": [[...[true]...]]}: a store whose containers nest `depth` deep, its own object
+// counting as one.
+std::string nestedStore(int depth) {
+  const auto arrays = static_cast<std::size_t>(depth - 1);
+  return "{\"isSoundOn\": " + std::string(arrays, '[') + "true" + std::string(arrays, ']') + "}";
+}
+
 class LocalStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,11 +143,16 @@ TEST_F(LocalStoreTest, AStaleTemporaryFileFromACrashLeavesTheOldStoreIntact) {
 TEST_F(LocalStoreTest, AnUnusableFileIsReportedOnceAndReplacedByAnEmptyStore) {
   const struct {
     const char* what;
-    const char* text;
+    std::string text;
   } cases[] = {
-      {"broken JSON", "{\"isSoundOn\": tru"}, {"an array", "[1, 2, 3]"},
-      {"a string", "\"settings\""},           {"an empty file", ""},
+      {"broken JSON", "{\"isSoundOn\": tru"},
+      {"an array", "[1, 2, 3]"},
+      {"a string", "\"settings\""},
+      {"an empty file", ""},
       {"trailing garbage", "{\"a\": 1} }"},
+      // Far deeper than any copy or print of it could recurse.
+      {"nested 70,000 deep", nestedStore(70000)},
+      {"nested one level too deep", nestedStore(LocalStore::MAX_DEPTH + 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +177,22 @@ TEST_F(LocalStoreTest, AnUnusableFileIsReportedOnceAndReplacedByAnEmptyStore) {
     EXPECT_EQ(next.store("settingInfo")->get("isSoundOn"), nlohmann::json(false));
     EXPECT_EQ(debug_.count("local store 'settingInfo'"), 1u);
   }
+}
+
+TEST_F(LocalStoreTest, AStoreNestedAsDeepAsAStoreMayGoIsKept) {
+  writeFile(dir_ / "settingInfo.json", nestedStore(LocalStore::MAX_DEPTH));
+  LocalStores stores(dir_, debug_);
+  LocalStore* settings = stores.store("settingInfo");
+  ASSERT_NE(settings, nullptr);
+  auto value = settings->get("isSoundOn");
+  ASSERT_TRUE(value.has_value());
+  int arrays = 0;
+  for (const nlohmann::json* inner = &*value; inner->is_array(); inner = &inner->front()) {
+    ++arrays;
+  }
+  EXPECT_EQ(arrays, LocalStore::MAX_DEPTH - 1);
+  EXPECT_TRUE(debug_.lines().empty());
+  EXPECT_FALSE(fs::exists(dir_ / "settingInfo.json.corrupt"));
 }
 
 TEST_F(LocalStoreTest, NamesThatCouldLeaveTheDataFolderAreRefused) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "backend/headless/RecordingAudioDevice.h"
 #include "runtime/Clock.h"
+#include "runtime/SoundStartLog.h"
 
 namespace quintara::runtime {
 namespace {
@@ -62,6 +64,47 @@ TEST_F(SoundTest, EveryStartIsRecordedWithIdVolumeLoopsAndTime) {
   ASSERT_EQ(device_->startsSince(2).size(), 1u);
   EXPECT_EQ(device_->startsSince(2)[0].index, 2u);
   EXPECT_TRUE(device_->startsSince(3).empty());
+}
+
+// Both logs of starts keep only the latest ones, with the indices they were given, so a reader
+// asking since an index keeps its place and one too far behind sees the gap.
+TEST(SoundStartLogs, KeepTheLatestStartsWithTheirIndices) {
+  VirtualClock clock;
+  auto device = std::make_shared<RecordingAudioDevice>(clock, 8, 3);
+  SoundStartLog log(device, clock, 3);
+  ASSERT_TRUE(log.load("stopLineSound", pcmOfMs(10)));
+  for (int i = 0; i < 5; ++i) {
+    clock.setNow(millis(100 * i));
+    ASSERT_TRUE(log.play("stopLineSound", 1, 1.0).has_value());
+  }
+  ASSERT_EQ(log.starts().size(), 3u);
+  ASSERT_EQ(device->starts().size(), 3u);
+  EXPECT_EQ(log.count(), 5u);
+  EXPECT_EQ(device->startCount(), 5u);
+  EXPECT_EQ(log.firstKept(), 2u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(log.starts()[i].index, i + 2);
+    EXPECT_EQ(log.starts()[i].atMs, static_cast<std::int64_t>(100 * (i + 2)));
+    EXPECT_EQ(device->starts()[i].index, i + 2);
+  }
+
+  const struct {
+    std::size_t since;
+    std::vector<std::size_t> indices;
+  } cases[] = {{0, {2, 3, 4}}, {2, {2, 3, 4}}, {3, {3, 4}}, {4, {4}}, {5, {}}, {99, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.since);
+    std::vector<std::size_t> fromLog;
+    for (const auto& s : log.since(c.since)) {
+      fromLog.push_back(s.index);
+    }
+    std::vector<std::size_t> fromDevice;
+    for (const auto& s : device->startsSince(c.since)) {
+      fromDevice.push_back(s.index);
+    }
+    EXPECT_EQ(fromLog, c.indices);
+    EXPECT_EQ(fromDevice, c.indices);
+  }
 }
 
 TEST_F(SoundTest, UnknownOrUnplayableSoundsStartNothing) {

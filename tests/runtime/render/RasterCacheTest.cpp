@@ -117,6 +117,32 @@ TEST(RasterCache, CoversTheScaledBoundsInWholePixels) {
   EXPECT_FALSE(cache.current(node->contentVersion(), 1, 1));
 }
 
+TEST(RasterCache, OnlyARasterWithEveryPixelOpaqueIsOpaque) {
+  struct Case {
+    const char* name;
+    double x;
+    double alpha;
+    bool rounded;
+    bool opaque;
+  };
+  for (const Case& c :
+       {Case{"whole pixels", 0, 1, false, true}, Case{"a translucent fill", 0, 0.99, false, false},
+        Case{"an edge between pixels", 0.5, 1, false, false},
+        Case{"rounded corners", 0, 1, true, false}}) {
+    SCOPED_TRACE(c.name);
+    auto node = Node::create();
+    node->graphics().beginFill(0x3080C0, c.alpha);
+    if (c.rounded) {
+      node->graphics().drawRoundRect(c.x, 0, 30, 20, 6);
+    } else {
+      node->graphics().drawRect(c.x, 0, 30, 20);
+    }
+    RasterCache cache;
+    ASSERT_TRUE(cache.rasterise(*node, 1, 1));
+    EXPECT_EQ(cache.opaque(), c.opaque);
+  }
+}
+
 TEST(RasterCache, ContentTooLargeToCacheIsStillDrawn) {
   Scene scene(50, 50);
   auto huge = scene.root->addChild(Node::create());

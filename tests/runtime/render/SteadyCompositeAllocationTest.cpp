@@ -1,5 +1,6 @@
 // Counts every heap allocation of the process, Cairo's and pixman's included, by standing in for
-// the C allocator: a steady frame of a spinning machine must allocate nothing.
+// the C allocator (through its hooks under the address sanitizer, which owns it): a steady frame
+// of a spinning machine must allocate nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,38 +14,57 @@
 #include "runtime/Node.h"
 #include "runtime/TextField.h"
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-}
+#if defined(__SANITIZE_ADDRESS__)
+#define QUINTARA_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUINTARA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
 
 namespace {
 // Atomic so the compiler cannot assume the built-in allocator leaves them alone.
 std::atomic<bool> counting = false;
 std::atomic<std::size_t> allocations = 0;
-}  // namespace
 
-extern "C" {
-void* malloc(std::size_t size) noexcept {
+void countOne() {
   if (counting.load(std::memory_order_relaxed)) {
     allocations.fetch_add(1, std::memory_order_relaxed);
   }
+}
+}  // namespace
+
+#ifdef QUINTARA_SANITIZED_ALLOCATOR
+// The address sanitizer owns the C allocator and must not be stood in for; its hooks see every
+// allocation instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          std::size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace {
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t) { countOne(); }, [](const volatile void*) {});
+}  // namespace
+#else
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+
+void* malloc(std::size_t size) noexcept {
+  countOne();
   return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
+  countOne();
   return __libc_calloc(count, size);
 }
 void* realloc(void* pointer, std::size_t size) noexcept {
-  if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-  }
+  countOne();
   return __libc_realloc(pointer, size);
 }
 }
+#endif
 
 namespace quintara::runtime {
 namespace {

@@ -231,15 +231,33 @@ TEST_F(GameServerTest, ALoginFromAnotherConnectionClosesTheOlderOne) {
   EXPECT_TRUE(online);
 }
 
-TEST_F(GameServerTest, LoginRefusalsKeepTheConnectionUsable) {
-  TestClient client(server_.port());
-  ASSERT_TRUE(client.handshake());
+TEST_F(GameServerTest, ARefusedLoginIsAnsweredThenTheConnectionIsClosed) {
   auto noDevice = TestClient::guestParams("x");
   noDevice.remove("deviceId");
-  EXPECT_EQ(client.login(noDevice).result.error_message(), "Missing deviceId");
-  EXPECT_EQ(client.login(TestClient::guestParams("x"), "OtherZone").result.error_message(),
-            "Zone not found: OtherZone");
-  EXPECT_TRUE(client.login(TestClient::guestParams("x")).result.success());
+  auto forged = TestClient::guestParams("100000000000999");
+  forged.putString("accessToken", "forged");
+  struct Case {
+    const char* what;
+    net::TypedObject params;
+    std::string zone;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no device id", noDevice, "QXZone", "Missing deviceId"},
+      {"unknown zone", TestClient::guestParams("x"), "OtherZone", "Zone not found: OtherZone"},
+      {"a token that does not verify", forged, "QXZone", "Invalid social network token"},
+  };
+  for (const Case& c : cases) {
+    TestClient client(server_.port());
+    ASSERT_TRUE(client.handshake()) << c.what;
+    const auto refused = client.login(c.params, c.zone);
+    EXPECT_FALSE(refused.result.success()) << c.what;
+    EXPECT_EQ(refused.result.error_message(), c.error) << c.what;
+    EXPECT_TRUE(client.waitClosed()) << c.what;
+  }
+  // A new connection may sign in.
+  TestClient again(server_.port());
+  EXPECT_TRUE(again.signInGuest("x").result.success());
 }
 
 TEST_F(GameServerTest, SocialPlayersAreKnownByTheVerifiedIdOnly) {
@@ -521,6 +539,39 @@ std::vector<BadInput> badInputs() {
   wire::Frame handshakeAgain;
   handshakeAgain.mutable_handshake()->set_protocol("quintara/1");
   cases.push_back({"a second handshake", frameBytes(handshakeAgain), true});
+  cases.push_back(
+      {"a frame without body", net::frameHeader(3) + std::string("\xF0\x01\x00", 3), true});
+  wire::Frame noValue;
+  noValue.mutable_extension_request()->set_command("spin");
+  noValue.mutable_extension_request()->set_room_id(1);
+  noValue.mutable_extension_request()->mutable_params()->add_entries()->set_key("bet");
+  cases.push_back({"an entry without value", frameBytes(noValue), true});
+  wire::Frame falseNull;
+  falseNull.mutable_extension_request()->set_command("spin");
+  falseNull.mutable_extension_request()->set_room_id(1);
+  auto* nullEntry = falseNull.mutable_extension_request()->mutable_params()->add_entries();
+  nullEntry->set_key("bet");
+  nullEntry->mutable_value()->set_null_value(false);
+  cases.push_back({"a null that is false", frameBytes(falseNull), true});
+  // One frame of about 1 MiB: a login whose parameters hold more entries than a frame may.
+  wire::Frame wide;
+  wide.mutable_login_request()->set_zone("QXZone");
+  for (std::size_t i = 0; i <= net::codec::kMaxEntriesPerFrame; ++i) {
+    auto* e = wide.mutable_login_request()->mutable_params()->add_entries();
+    e->set_key(std::to_string(i));
+    e->mutable_value()->set_bool_value(true);
+  }
+  cases.push_back({"a login over the entries of one frame", frameBytes(wide), false});
+  wire::Frame deep;
+  deep.mutable_extension_request()->set_command("spin");
+  deep.mutable_extension_request()->set_room_id(1);
+  wire::TypedObject* level = deep.mutable_extension_request()->mutable_params();
+  for (int d = 0; d < net::codec::kMaxNesting; ++d) {
+    auto* e = level->add_entries();
+    e->set_key("d");
+    level = e->mutable_value()->mutable_object();
+  }
+  cases.push_back({"objects nested too deep", frameBytes(deep), true});
   return cases;
 }
 
@@ -542,6 +593,13 @@ TEST_F(GameServerTest, BadInputClosesThatConnectionOnlyWithOneLogLine) {
     EXPECT_EQ(server_.logLines().size(), before + 1) << c.what;
   }
   EXPECT_EQ(chipsOf(idOf(login)), 100000);
+  // The books hold the opening balances of the accounts signed in, nothing else.
+  const auto books = server_.onGameThread([](GameServer&, Database& db) {
+    auto q = db.query("SELECT COUNT(*) FROM ledger WHERE reason <> 'account.start'");
+    q.next();
+    return std::pair(q.int64(0), Ledger(db).audit().empty());
+  });
+  EXPECT_EQ(books, std::pair(std::int64_t{0}, true));
   TestClient late(server_.port());
   EXPECT_TRUE(late.signInGuest("late").result.success());
 }

@@ -24,16 +24,24 @@ TEST(MobScoring, AmountsNoGameCanScoreAreNotReachable) {
   EXPECT_FALSE(MobScoring::isReachable(10, 0));
 }
 
-TEST(MobScoring, CreditIsCappedAtThirtySecondsOfPlayThenMultiplied) {
-  const std::int64_t cap = MobScoring::maxBaseAmount(100);
-  // The cap stays above what a very good player reaches (every second of play smashing
+TEST(MobScoring, AmountsAboveThirtySecondsOfPlayAreNotReachable) {
+  const std::int64_t most = MobScoring::maxBaseAmount(100);
+  // The bound stays above what a very good player reaches (every second of play smashing
   // several specials) and far below what a forged report could claim.
-  EXPECT_GT(cap, 30 * 5 * 100);
-  EXPECT_LT(cap, 1000 * 100);
+  EXPECT_GT(most, 30 * 5 * 100);
+  EXPECT_LT(most, 1000 * 100);
+  EXPECT_TRUE(MobScoring::isReachable(most, 100));
+  EXPECT_FALSE(MobScoring::isReachable(most + 50, 100));
+  EXPECT_FALSE(MobScoring::isReachable(1'000'000'000'000'000'000, 100));
+  // An odd bet too, where the search over special mobs would otherwise run long.
+  EXPECT_FALSE(MobScoring::isReachable(1'000'000'000'000'000'000, 5));
+  EXPECT_TRUE(MobScoring::isReachable(MobScoring::maxBaseAmount(5), 5));
+}
+
+TEST(MobScoring, CreditIsTheReportedAmountTimesTheMultiplier) {
   EXPECT_EQ(MobScoring::creditedWin(550, 100, 1), 550);
   EXPECT_EQ(MobScoring::creditedWin(550, 100, 3), 1650);
-  EXPECT_EQ(MobScoring::creditedWin(cap + 50, 100, 1), cap);
-  EXPECT_EQ(MobScoring::creditedWin(1'000'000'000, 100, 2), 2 * cap);
+  EXPECT_EQ(MobScoring::creditedWin(0, 100, 3), 0);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(SlotCommandsTest, GiftGameCreditsWhatItsPicksShowOnce) {
   EXPECT_TRUE(Ledger(context_.database()).audit().empty());
 }
 
-TEST_F(SlotCommandsTest, MobGameIsCheckedCappedMultipliedAndPaidOnce) {
+TEST_F(SlotCommandsTest, MobGameIsCheckedMultipliedAndPaidOnce) {
   const net::IntArray lines = allLines();
   arrangeSpin(1, lines, [](const SpinOutcome& o) {
     return o.awardCount == 1 && o.awards[0].kind == BonusGameKind::Mob && !o.jackpot;
@@ -269,11 +269,17 @@ TEST_F(SlotCommandsTest, MobGameIsCheckedCappedMultipliedAndPaidOnce) {
   const std::int64_t before = context_.chips();
   struct Refusal {
     std::int64_t winChips;
-    const char* error;
+    std::string error;
   };
+  const std::int64_t most = MobScoring::maxBaseAmount(10);
   for (const Refusal& r :
        {Refusal{-5, "winChips must not be negative"},
-        Refusal{7, "winChips 7 cannot be scored in the mob game at a bet of 10"}}) {
+        Refusal{7, "winChips 7 cannot be scored in the mob game at a bet of 10"},
+        Refusal{most + 10, "winChips " + std::to_string(most + 10) +
+                               " is more than 30 seconds of the mob game can score at a bet of 10"},
+        Refusal{1'000'000'000'000'000'000,
+                "winChips 1000000000000000000 is more than 30 seconds of the mob game can score "
+                "at a bet of 10"}}) {
     const net::TypedObject answer = call("finishBonusGame", finishParams("qa", r.winChips));
     EXPECT_EQ(answer.getBool("success"), false);
     EXPECT_EQ(*answer.getString("errorMessage"), r.error);
@@ -284,11 +290,11 @@ TEST_F(SlotCommandsTest, MobGameIsCheckedCappedMultipliedAndPaidOnce) {
   asInt.putInt("winChips", 50);
   EXPECT_EQ(*call("finishBonusGame", asInt).getString("errorMessage"), "winChips is missing");
 
-  // A forged report far above 30 seconds of play is paid at the cap.
-  EXPECT_EQ(call("finishBonusGame", finishParams("qa", 10'000'000)).getBool("success"), true);
-  EXPECT_EQ(context_.chips(), before + MobScoring::maxBaseAmount(10) * times);
+  // The best game 30 seconds allow is paid in full, multiplied, and only once.
+  EXPECT_EQ(call("finishBonusGame", finishParams("qa", most)).getBool("success"), true);
+  EXPECT_EQ(context_.chips(), before + most * times);
   EXPECT_EQ(call("finishBonusGame", finishParams("qa", 50)).getBool("success"), false);
-  EXPECT_EQ(context_.chips(), before + MobScoring::maxBaseAmount(10) * times);
+  EXPECT_EQ(context_.chips(), before + most * times);
 }
 
 TEST_F(SlotCommandsTest, UnknownGameIdAndNothingToStartAreRefused) {

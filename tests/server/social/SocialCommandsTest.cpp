@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/core/ServerConfig.h"
 #include "server/social/Feed.h"
 #include "server/social/StoreCatalogue.h"
 #include "server/storage/AccountStore.h"
@@ -141,6 +142,46 @@ TEST_F(SocialCommandsTest, TheDailyGiftIsCountedPerReceiverAndCostsTheSenderNoth
   ASSERT_TRUE(succeeded(run(bob_, "sendGift", withText("friendId", std::to_string(carol)))));
   EXPECT_EQ(chips(ann_), 1000);
   EXPECT_EQ(codes(feedOf(carol)), (std::vector<std::string>{"SG", "SG"}));
+}
+
+TEST_F(SocialCommandsTest, APlayerIsSentAtMostTheDailyGiftChipsOfTheSettings) {
+  CommandRegistry capped;
+  registerSocialCommands(
+      capped, SocialSettings::fromConfig(
+                  ServerConfig::fromJson(
+                      {{"social", {{"giftChips", kGift}, {"receivedGiftChipsPerDay", 3 * kGift}}},
+                       {"pictureServers", {kPictures}}},
+                      {}),
+                  8080));
+  const auto runCapped = [&](std::int64_t as, const std::string& command, TypedObject params) {
+    ctx_.user = as;
+    return (*capped.find(command))(ctx_, params).value_or(TypedObject{});
+  };
+  const std::string bob = std::to_string(bob_);
+  std::vector<std::int64_t> senders;
+  for (int i = 0; i < 4; ++i) {
+    senders.push_back(guest("sender-" + std::to_string(i), "Sender"));
+  }
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(succeeded(runCapped(senders[i], "sendGift", withText("friendId", bob)))) << i;
+  }
+  const auto ledgerRows = [&] {
+    auto q = db_.query("SELECT COUNT(*) FROM ledger");
+    return q.next() ? q.int64(0) : -1;
+  };
+  const std::int64_t rowsBefore = ledgerRows();
+  EXPECT_EQ(error(runCapped(senders[3], "sendGift", withText("friendId", bob))),
+            "This player cannot receive more gifts today");
+  EXPECT_EQ(codes(feedOf(bob_)), (std::vector<std::string>{"SG", "SG", "SG"}));
+  EXPECT_EQ(ledgerRows(), rowsBefore);
+  // The profile tells the fourth sender as much; the three others had sent theirs anyway.
+  const TypedObject profile = runCapped(senders[3], "getProfile", withText("playerId", bob));
+  EXPECT_EQ(profile.getObject("gameInfo")->getBool("sendGift"), false);
+  // Another player still receives; Bob again the next UTC day.
+  EXPECT_TRUE(
+      succeeded(runCapped(senders[3], "sendGift", withText("friendId", std::to_string(ann_)))));
+  ctx_.now += kDayMs;
+  EXPECT_TRUE(succeeded(runCapped(senders[3], "sendGift", withText("friendId", bob))));
 }
 
 TEST_F(SocialCommandsTest, GiftsToNobodyOrToYourselfAreRefused) {

@@ -148,7 +148,9 @@ void ClientToServerCommand::subscribe(net::GameClient& client) {
   // Not among the handlers a disconnection removes; nothing comes after one anyway.
   client.on<net::BuddyListInitialized>(
       [this](const net::BuddyListInitialized& init) { updateFriendList(init.buddies); });
-  client.on<net::BuddyUpdated>([this](const net::BuddyUpdated&) {
+  // Once for all the updates of one read of the network: a flood of them must not rebuild the
+  // list once per update.
+  client.on<net::BuddyListChanged>([this](const net::BuddyListChanged&) {
     if (client_) {
       updateFriendList(client_->buddies());
     }
@@ -177,6 +179,8 @@ void ClientToServerCommand::onLoginFailed(const std::string& errorMessage) {
   if (errorMessage == ALREADY_LOGGED_IN) {
     joinLobbyRoom();
   } else {
+    // The server closes a connection whose login it refused: that close is no lost connection.
+    dropConnection();
     alert(std::string(LOGIN_ERROR) + errorMessage);
   }
 }
@@ -414,6 +418,29 @@ std::shared_ptr<SlotsInfo> readSlotsInfo(const net::TypedObject& o) {
   return info;
 }
 
+// Why the machine cannot show a spin result as the server sent it, or nothing when it can: the
+// reels land on five columns of three symbols of the set, and a win is never below nothing.
+std::optional<std::string> spinResultProblem(const net::TypedObject& o) {
+  const net::IntArrays* slots = o.getIntArrays(SlotMachineField::SLOTS);
+  if (!slots || slots->size() != static_cast<std::size_t>(SpinResult::COLUMNS)) {
+    return "its grid is not " + std::to_string(SpinResult::COLUMNS) + " columns";
+  }
+  for (const net::IntArray& column : *slots) {
+    if (column.size() != static_cast<std::size_t>(SpinResult::ROWS)) {
+      return "a column does not hold " + std::to_string(SpinResult::ROWS) + " symbols";
+    }
+    for (const std::int32_t symbol : column) {
+      if (symbol < 0 || symbol >= SpinResult::SYMBOL_COUNT) {
+        return "symbol " + std::to_string(symbol) + " is not one of the machine's";
+      }
+    }
+  }
+  if (o.getLong(SlotMachineField::WIN_CHIPS).value_or(0) < 0) {
+    return "its win is below zero";
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<SpinResult> readSpinResult(const net::TypedObject& o) {
   auto result = std::make_shared<SpinResult>();
   if (const net::IntArrays* slots = o.getIntArrays(SlotMachineField::SLOTS)) {
@@ -512,6 +539,12 @@ void ClientToServerCommand::onSpin(const net::TypedObject& params) {
     hub_.setSpinFail(true);
     return;
   }
+  if (const std::optional<std::string> problem = spinResultProblem(*spinResult)) {
+    // Nothing of it reaches the hub: the machine would index its art with what it cannot show.
+    runtime::Runtime::current().debug().write("spin answer refused: " + *problem);
+    hub_.setSpinFail(true);
+    return;
+  }
   std::shared_ptr<SpinResult> result = readSpinResult(*spinResult);
   hub_.userSlots = readUserSlots(userSlots);
   hub_.setSpinResult(std::move(result));
@@ -552,6 +585,20 @@ void ClientToServerCommand::disconnect() {
   }
   connectionListeners_.clear();
   client_->disconnect();
+}
+
+void ClientToServerCommand::dropConnection() {
+  if (!client_) {
+    return;
+  }
+  // The close may already have been read with the refusal: its notification must find no one.
+  for (const net::ListenerId id : connectionListeners_) {
+    client_->off(id);
+  }
+  connectionListeners_.clear();
+  if (client_->isConnected()) {
+    client_->disconnect();
+  }
 }
 
 void ClientToServerCommand::closeAllAndAlert(std::string_view message) const {

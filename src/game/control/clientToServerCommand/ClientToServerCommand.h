@@ -13,8 +13,9 @@
 // tables; "acceptGift" and "refreshProfile" have none.
 //
 // The friend list is built from the client's buddy list at BuddyListInit, after each successful
-// "addFriend" or "removeFriend" answer (the buddy list as it stands then) and on every
-// BuddyUpdate, so that a friend's online state and chips stay current. A buddy without an object
+// "addFriend" or "removeFriend" answer (the buddy list as it stands then) and after the
+// BuddyUpdates of each read of the network (once for all of them), so that a friend's online
+// state and chips stay current. A buddy without an object
 // "userInfo" is left out; one with "userInfo" but no object "gameInfo" is still a friend, with
 // 0 chips, 0 biggest win and 0 jackpots (it sorts among the poorest of its group).
 
@@ -179,6 +180,8 @@ class ClientToServerCommand {
   // The alert with the answer's "errorMessage" when "success" is false; whether it was.
   bool alertIfRefused(const net::TypedObject& params) const;
   void updateMyInfo(const net::User& user);
+  // Unsubscribes the connection's handlers and disconnects, even when the peer has closed already.
+  void dropConnection();
   void closeAllAndAlert(std::string_view message) const;
   void alert(std::string_view message) const;
 

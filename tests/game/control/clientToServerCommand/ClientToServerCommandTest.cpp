@@ -82,64 +82,76 @@ TEST_P(ConnectionAlerts, ShowTheirExactTextAfterClosingEveryWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     ClientToServerCommandTest, ConnectionAlerts,
-    ::testing::Values(AlertCase{"RefusedHandshake",
-                                [](ClientToServerCommandTest& t) {
-                                  t.peer.answerHandshake(false, "Unsupported protocol");
-                                  t.command.connect();
-                                },
-                                "Fail connection!", true, false},
-                      AlertCase{"NoServer",
-                                [](ClientToServerCommandTest& t) {
-                                  t.hub.serverConfig->port = closedPort();
-                                  t.command.connect();
-                                },
-                                "Fail connection!", true, false},
-                      AlertCase{"ServerClosedTheConnection",
-                                [](ClientToServerCommandTest& t) {
-                                  t.connect();
-                                  t.peer.closeConnection();
-                                },
-                                "Connection lost", true, true},
-                      AlertCase{"LoginRefused",
-                                [](ClientToServerCommandTest& t) {
-                                  t.peer.on(wire::Frame::kLoginRequest, [](test::ScriptedPeer& p,
-                                                                           const wire::Frame&) {
-                                    p.send(frames::loginFailure("Invalid social network token"));
-                                  });
-                                  t.connect();
-                                  t.command.loginAsGuest();
-                                },
-                                "Login error. Invalid social network token", true, false},
-                      AlertCase{"LobbyJoinRefused",
-                                [](ClientToServerCommandTest& t) {
-                                  t.peer.on(wire::Frame::kJoinRoomRequest, [](test::ScriptedPeer& p,
-                                                                              const wire::Frame&) {
-                                    p.send(frames::roomJoinFailure("Room not found: QXRoom"));
-                                  });
-                                  t.connect();
-                                  t.command.joinLobbyRoom();
-                                },
-                                "join room error", true, false},
-                      AlertCase{"RoomCreationRefused",
-                                [](ClientToServerCommandTest& t) {
-                                  t.connect();
-                                  t.peer.send(frames::roomCreateError("Room name taken"));
-                                },
-                                "create room error", true, false},
-                      AlertCase{"RequestWhileNotConnected",
-                                [](ClientToServerCommandTest& t) {
-                                  t.command.sendExtensionRequest("getStore");
-                                },
-                                "Connection lost!!", true, true},
-                      AlertCase{"NoEmbeddedConfigurationNorSettingsFile",
-                                [](ClientToServerCommandTest& t) {
-                                  // The settings file is looked for in the working folder, where
-                                  // there is none.
-                                  std::filesystem::current_path(t.harness.dataDir());
-                                  t.hub.serverConfig.reset();
-                                  t.command.connect();
-                                },
-                                "Load config fail", false, false}),
+    ::testing::Values(
+        AlertCase{"RefusedHandshake",
+                  [](ClientToServerCommandTest& t) {
+                    t.peer.answerHandshake(false, "Unsupported protocol");
+                    t.command.connect();
+                  },
+                  "Fail connection!", true, false},
+        AlertCase{"NoServer",
+                  [](ClientToServerCommandTest& t) {
+                    t.hub.serverConfig->port = closedPort();
+                    t.command.connect();
+                  },
+                  "Fail connection!", true, false},
+        AlertCase{"ServerClosedTheConnection",
+                  [](ClientToServerCommandTest& t) {
+                    t.connect();
+                    t.peer.closeConnection();
+                  },
+                  "Connection lost", true, true},
+        AlertCase{"LoginRefused",
+                  [](ClientToServerCommandTest& t) {
+                    t.peer.on(wire::Frame::kLoginRequest,
+                              [](test::ScriptedPeer& p, const wire::Frame&) {
+                                p.send(frames::loginFailure("Invalid social network token"));
+                              });
+                    t.connect();
+                    t.command.loginAsGuest();
+                  },
+                  "Login error. Invalid social network token", true, false},
+        // The server closes the connection after a refused login; the player sees
+        // why the login was refused, not a lost connection.
+        AlertCase{"LoginRefusedAndTheConnectionClosed",
+                  [](ClientToServerCommandTest& t) {
+                    t.peer.on(wire::Frame::kLoginRequest,
+                              [](test::ScriptedPeer& p, const wire::Frame&) {
+                                p.send(frames::loginFailure("Invalid social network token"));
+                                p.closeConnection();
+                              });
+                    t.connect();
+                    t.command.loginAsGuest();
+                  },
+                  "Login error. Invalid social network token", true, false},
+        AlertCase{"LobbyJoinRefused",
+                  [](ClientToServerCommandTest& t) {
+                    t.peer.on(wire::Frame::kJoinRoomRequest,
+                              [](test::ScriptedPeer& p, const wire::Frame&) {
+                                p.send(frames::roomJoinFailure("Room not found: QXRoom"));
+                              });
+                    t.connect();
+                    t.command.joinLobbyRoom();
+                  },
+                  "join room error", true, false},
+        AlertCase{"RoomCreationRefused",
+                  [](ClientToServerCommandTest& t) {
+                    t.connect();
+                    t.peer.send(frames::roomCreateError("Room name taken"));
+                  },
+                  "create room error", true, false},
+        AlertCase{"RequestWhileNotConnected",
+                  [](ClientToServerCommandTest& t) { t.command.sendExtensionRequest("getStore"); },
+                  "Connection lost!!", true, true},
+        AlertCase{"NoEmbeddedConfigurationNorSettingsFile",
+                  [](ClientToServerCommandTest& t) {
+                    // The settings file is looked for in the working folder, where
+                    // there is none.
+                    std::filesystem::current_path(t.harness.dataDir());
+                    t.hub.serverConfig.reset();
+                    t.command.connect();
+                  },
+                  "Load config fail", false, false}),
     [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientToServerCommandTest, TheLiteralAlreadyLoggedInTextJoinsTheLobbyWithoutAnAlert) {

@@ -3,6 +3,9 @@
 // order, with the failures that alert.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "game/control/clientToServerCommand/ClientToServerCommand.h"
 #include "support/WireFrames.h"
 #include "tests/game/support/ProtocolFixture.h"
@@ -228,6 +231,90 @@ TEST_F(SlotCommandsTest, ARefusedSpinAlertsFirstThenSignalsAndKeepsTheRecords) {
   EXPECT_EQ(hub.userSlots, slots);
   EXPECT_EQ(hub.spinResult(), result);
   EXPECT_EQ(hub.currentBet(), bet);
+}
+
+// What the machine cannot show, or a win below nothing, is refused like an answer without its
+// records: no alert, the records kept, spinFail so that the reels stop on a loss.
+struct MalformedSpinCase {
+  const char* name;
+  std::function<void(SpinAnswer&)> change;
+  // Keys dropped from the answer's "spinResult" ("" for none), then from the answer itself.
+  std::string droppedFromResult = {};
+  std::string droppedFromAnswer = {};
+};
+
+void PrintTo(const MalformedSpinCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MalformedSpinAnswer : public SlotCommandsTest,
+                            public ::testing::WithParamInterface<MalformedSpinCase> {};
+
+TEST_P(MalformedSpinAnswer, IsPlayedOutAsARefusedSpinWithTheRecordsKept) {
+  deliver("getSlotsInfo", slotsInfoAnswer(MachineAnswer{}));
+  const auto slots = hub.userSlots;
+  const auto result = hub.spinResult();
+  const int bet = hub.currentBet();
+  slotEvents.clear();
+  SpinAnswer spin;
+  spin.machine.bet = 50;
+  if (GetParam().change) {
+    GetParam().change(spin);
+  }
+  net::TypedObject answer = spinAnswer(spin);
+  if (!GetParam().droppedFromResult.empty()) {
+    net::TypedObject inner = *answer.getObject("spinResult");
+    inner.remove(GetParam().droppedFromResult);
+    answer.putObject("spinResult", std::move(inner));
+  }
+  if (!GetParam().droppedFromAnswer.empty()) {
+    answer.remove(GetParam().droppedFromAnswer);
+  }
+  deliver("spin", answer);
+
+  EXPECT_EQ(slotEvents, std::vector<std::string>{"spinFail"});
+  EXPECT_TRUE(GameHarness::alerts().empty());
+  EXPECT_EQ(hub.userSlots, slots);
+  EXPECT_EQ(hub.spinResult(), result);
+  EXPECT_EQ(hub.currentBet(), bet);
+  EXPECT_EQ(harness.runtime().debug().count("spin answer"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlotCommands, MalformedSpinAnswer,
+    ::testing::Values(
+        MalformedSpinCase{"NoSpinResult", {}, "", "spinResult"},
+        MalformedSpinCase{"NoUserSlots", {}, "", "userSlots"},
+        MalformedSpinCase{"NoGrid", {}, "slots", ""},
+        MalformedSpinCase{"ASymbolPastTheSet", [](SpinAnswer& a) { a.slots[2][1] = 7; }},
+        MalformedSpinCase{"TheLargestInt", [](SpinAnswer& a) { a.slots[0][0] = 2147483647; }},
+        MalformedSpinCase{"ANegativeSymbol", [](SpinAnswer& a) { a.slots[4][2] = -1; }},
+        MalformedSpinCase{"FourColumns", [](SpinAnswer& a) { a.slots.pop_back(); }},
+        MalformedSpinCase{"SixColumns",
+                          [](SpinAnswer& a) {
+                            a.slots.push_back({1, 2, 3});
+                          }},
+        MalformedSpinCase{"AColumnOfTwo",
+                          [](SpinAnswer& a) {
+                            a.slots[3] = {1, 2};
+                          }},
+        MalformedSpinCase{"AColumnOfFour",
+                          [](SpinAnswer& a) {
+                            a.slots[1] = {1, 2, 3, 4};
+                          }},
+        MalformedSpinCase{"NoColumns", [](SpinAnswer& a) { a.slots.clear(); }},
+        MalformedSpinCase{"AWinBelowZero", [](SpinAnswer& a) { a.winChips = -1; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SlotCommandsTest, EverySymbolOfTheSetAndANilWinAreTaken) {
+  deliver("getSlotsInfo", slotsInfoAnswer(MachineAnswer{}));
+  slotEvents.clear();
+  SpinAnswer spin;
+  spin.slots = {{0, 6, 0}, {6, 0, 6}, {0, 0, 0}, {6, 6, 6}, {3, 0, 6}};
+  spin.winChips = 0;
+  deliver("spin", spinAnswer(spin));
+  EXPECT_EQ(slotEvents, (std::vector<std::string>{"updateCurrentBet", "updateSpinResult"}));
+  EXPECT_EQ(hub.spinResult()->slots[4], (std::vector<int>{3, 0, 6}));
 }
 
 // ----- bonus games

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "game/control/clientToServerCommand/ClientToServerCommand.h"
+#include "net/Framing.h"
+#include "net/GameClient.h"
 #include "support/EventRecorder.h"
 #include "support/WireFrames.h"
 #include "tests/game/support/ProtocolFixture.h"
@@ -251,6 +253,39 @@ TEST_F(SocialCommandsTest, EveryBuddyUpdateRebuildsTheListSoOnlineStateAndChipsS
   deliver(frames::buddyUpdate(buddy("10", true, 2'000'000), /*removed=*/true));
   EXPECT_EQ(friendIds(), (std::vector<std::string>{"11", "12"}));
   EXPECT_EQ(friendListUpdates(), 5u);
+}
+
+// A hostile or broken server may send updates by the hundred thousand; the list is rebuilt once
+// for all the updates one read of the network brings, not once for each.
+TEST_F(SocialCommandsTest, AFloodOfBuddyUpdatesRebuildsTheListOncePerReadOfTheNetwork) {
+  deliver(frames::buddyListInit({}));
+  events.clear();
+  constexpr int kUpdates = 2000;
+  std::string flood;
+  for (int i = 0; i < kUpdates; ++i) {
+    flood += *net::encodeFrame(frames::buddyUpdate(buddy(std::to_string(100 + i), true, i)));
+  }
+  // Friend 100 becomes the richest last of all.
+  flood += *net::encodeFrame(frames::buddyUpdate(buddy("100", true, 1'000'000)));
+  peer.sendRaw(flood);
+  int reads = 0;
+  const bool reached = test::pumpUntil(
+      [&] {
+        if (command.client()->poll() > 0) {
+          ++reads;
+        }
+        peer.poll();
+        harness.loop().advance(0);
+      },
+      [&] {
+        return hub.friendList() && hub.friendList()->size() == kUpdates &&
+               hub.friendList()->front().chips == 1'000'000;
+      });
+  ASSERT_TRUE(reached);
+  EXPECT_GE(friendListUpdates(), 1u);
+  EXPECT_LE(friendListUpdates(), static_cast<std::size_t>(reads));
+  EXPECT_EQ(friendIds().front(), "100");
+  EXPECT_EQ(friendIds()[1], std::to_string(100 + kUpdates - 1));
 }
 
 struct FriendshipCase {

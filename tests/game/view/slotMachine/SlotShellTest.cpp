@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "game/model/SpinResult.h"
 
 #include "runtime/Clip.h"
 #include "tests/game/view/slotMachine/ReelTestSupport.h"
@@ -48,6 +51,24 @@ TEST_F(SlotShellTest, ShowsTheThemesSetWithSymbolIdOnIconFrameIdPlusOne) {
       EXPECT_EQ(shell->iconClip().currentFrame(), id + 1);
       EXPECT_FALSE(shell->iconClip().playing());
       EXPECT_EQ(shell->symbolClip().currentFrame(), 1);
+    }
+  }
+}
+
+// The hub takes only symbols of the set; a cell told another id keeps what it shows rather than
+// computing a frame past the end of int.
+TEST_F(SlotShellTest, EachTiersArtHoldsTheSetAndAnIdOutsideItChangesNothing) {
+  for (const auto theme : {SlotShell::COMMONER, SlotShell::NOBLE, SlotShell::ROYAL}) {
+    auto shell = std::make_shared<SlotShell>(theme);
+    EXPECT_EQ(shell->iconClip().totalFrames(), SpinResult::SYMBOL_COUNT) << theme;
+    shell->setId(3);
+    shell->showTwinkle();
+    for (const int id : {SpinResult::SYMBOL_COUNT, -1, std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::min()}) {
+      shell->setId(id);
+      EXPECT_EQ(shell->id(), 3) << id;
+      EXPECT_EQ(shell->iconClip().currentFrame(), 4) << id;
+      EXPECT_TRUE(shell->twinkling()) << id;
     }
   }
 }

@@ -45,6 +45,9 @@ SlotShell::SlotShell(std::string_view theme) : theme_(theme) {
 }
 
 void SlotShell::setId(int id) {
+  if (id < 0 || id >= icons_->totalFrames()) {
+    return;
+  }
   id_ = id;
   symbol_->gotoAndStop(1);
   icons_->gotoAndStop(id + 1);

@@ -34,7 +34,8 @@ class SlotShell : public runtime::Node {
   std::string className() const override { return "SlotShell"; }
 
   int id() const { return id_; }
-  // Shows the symbol (frame id + 1 of "all_icon") on the still cell, ending a highlight.
+  // Shows the symbol (frame id + 1 of "all_icon") on the still cell, ending a highlight. An id
+  // that "all_icon" has no frame for changes nothing.
   void setId(int id);
   // Plays the symbol set's timeline: the highlight runs and repeats until hidden.
   void showTwinkle();
