@@ -105,6 +105,14 @@ runtime::PcmBuffer getBonus() {
   return s.pcm(0.85);
 }
 
+// Quiet and over in 40 ms, so that it never masks a spin or a win that a tap starts.
+runtime::PcmBuffer buttonClick() {
+  Synth s(0.04);
+  s.crack(0, 0.8, 0.002);
+  s.tone(Voice::Sine, 0, 0.025, 2400, 0.35);
+  return s.pcm(0.65);
+}
+
 }  // namespace
 
 std::map<std::string, runtime::PcmBuffer, std::less<>> synthesiseSounds() {
@@ -117,6 +125,7 @@ std::map<std::string, runtime::PcmBuffer, std::less<>> synthesiseSounds() {
   sounds.emplace("NormalWinSound", normalWin());
   sounds.emplace("BigWinSound", bigWin());
   sounds.emplace("GetBonusSound", getBonus());
+  sounds.emplace("ButtonClickSound", buttonClick());
   return sounds;
 }
 

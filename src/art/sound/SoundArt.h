@@ -2,7 +2,8 @@
 // The game's sounds, synthesised into PCM by asset name: "SpinSound" (a short
 // whoosh), "SpinSoundCommoner" / "SpinSoundNoble" / "SpinSoundRoyal" (the tiers' spins),
 // "StopLineSound" (a reel's click), "NormalWinSound" (chimes), "BigWinSound" (a fanfare) and
-// "GetBonusSound" (a bonus jingle). 44.1 kHz stereo; the same samples on every call.
+// "GetBonusSound" (a bonus jingle), and "ButtonClickSound" (a button's short click). 44.1 kHz
+// stereo; the same samples on every call.
 
 #include <functional>
 #include <map>

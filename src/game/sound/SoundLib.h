@@ -1,7 +1,8 @@
 #pragma once
 // The main game's sound identifiers and the art's asset that each one names. The shell registers
-// all eight at start-up (registerAll); callers play them through SoundManager by identifier. The
-// background track is apart from them (SoundManager::registerMusic).
+// all eight and the buttons' click at start-up (registerAll); callers play them through
+// SoundManager by identifier. The background track is apart from them
+// (SoundManager::registerMusic).
 
 #include <array>
 #include <map>
@@ -42,6 +43,8 @@ class SoundLib {
 
   // The looping background track of the lobby and the machine (not one of the eight).
   static constexpr Entry BACKGROUND_MUSIC{"backgroundMusic", "BackgroundMusic"};
+  // The click of a released button (not one of the eight; registered with them).
+  static constexpr Entry BUTTON_CLICK{"buttonClickSound", "ButtonClickSound"};
 
   // Registers every entry with the manager, taking each asset's PCM from `assets` (asset name
   // to buffer, as the art synthesises them). Throws std::logic_error naming the first asset

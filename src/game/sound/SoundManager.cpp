@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "game/mini/MiniSoundManager.h"
+#include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
 
 namespace quintara::game {
@@ -28,6 +29,12 @@ bool SoundManager::registerSound(std::string identifier, const SoundAsset& asset
 
 bool SoundManager::hasSound(std::string_view identifier) const {
   return registry_.find(identifier) != registry_.end();
+}
+
+void SoundManager::playClick() {
+  if (isSoundOn_ && soundVolume_ > 0) {
+    playSound(SoundLib::BUTTON_CLICK.identifier);
+  }
 }
 
 void SoundManager::playSound(std::string_view identifier, int plays) {

@@ -42,6 +42,9 @@ class SoundManager {
   // channel as the asset's last one. An unknown identifier does nothing; a start that gets no
   // channel (or fails) leaves the asset without a channel.
   void playSound(std::string_view identifier, int plays = 1);
+  // A released button's click: played only while the sound is on (unlike the game's own sounds,
+  // which start at volume 0 when it is off), so a silent game starts nothing for it.
+  void playClick();
 
   bool isSoundOn() const { return isSoundOn_; }
   // Sets the sound volume to the saved one (on) or 0 (off), which reaches the newest play of

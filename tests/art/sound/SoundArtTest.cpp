@@ -20,7 +20,7 @@ struct Expected {
 const Expected kSounds[] = {
     {"SpinSound", 300, 700},      {"SpinSoundCommoner", 300, 900}, {"SpinSoundNoble", 300, 900},
     {"SpinSoundRoyal", 300, 900}, {"StopLineSound", 30, 150},      {"NormalWinSound", 500, 1500},
-    {"BigWinSound", 1500, 3000},  {"GetBonusSound", 700, 2000},
+    {"BigWinSound", 1500, 3000},  {"GetBonusSound", 700, 2000},    {"ButtonClickSound", 20, 60},
 };
 
 int peakOf(const runtime::PcmBuffer& pcm) {

@@ -196,6 +196,16 @@ TEST_F(SoundManagerTest, SoundLibRegistersTheArtsEightSoundsUnderTheirIdentifier
     EXPECT_EQ(device->starts().back().id, entry.identifier);
     EXPECT_TRUE(manager.lastChannel(entry.asset).has_value());
   }
+  // The buttons' click beside them, started only while the sound is on (once the eight have
+  // ended and given their channels back).
+  advanceMs(5000);
+  EXPECT_TRUE(runtime->sound().hasSound(SoundLib::BUTTON_CLICK.identifier));
+  manager.setIsSoundOn(false);
+  manager.playClick();
+  EXPECT_NE(device->starts().back().id, SoundLib::BUTTON_CLICK.identifier);
+  manager.setIsSoundOn(true);
+  manager.playClick();
+  EXPECT_EQ(device->starts().back().id, SoundLib::BUTTON_CLICK.identifier);
 }
 
 TEST_F(SoundManagerTest, SoundLibRefusesArtThatLacksASoundAndRegistersNothing) {

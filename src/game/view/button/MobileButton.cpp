@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "game/mini/BonusGameRoot.h"
+#include "game/sound/SoundManager.h"
 #include "runtime/Event.h"
 #include "runtime/Stage.h"
 
@@ -14,6 +16,14 @@ void MobileButton::onBuilt() {
   setMouseChildren(false);
   setButtonMode(true);
   press_ = subscribe(PointerEvent::MOUSE_DOWN, [this](Event&) { onPress(); });
+  click_ = subscribe(
+      PointerEvent::MOUSE_UP,
+      [this](Event&) {
+        if (!insideBonusGame()) {
+          SoundManager::getInstance().playClick();
+        }
+      },
+      false, std::numeric_limits<int>::min());
   out_ = subscribe(PointerEvent::MOUSE_OUT, [this](Event&) { showNormal(); });
   added_ = subscribe(Event::ADDED_TO_STAGE, [this](Event&) { showNormal(); });
   removed_ = subscribe(Event::REMOVED_FROM_STAGE, [this](Event&) {
@@ -57,6 +67,15 @@ void MobileButton::onPress() {
         PointerEvent::MOUSE_UP, [this](Event&) { onStageRelease(); }, true,
         std::numeric_limits<int>::max());
   }
+}
+
+bool MobileButton::insideBonusGame() const {
+  for (const runtime::Node* node = parent(); node != nullptr; node = node->parent()) {
+    if (dynamic_cast<const BonusGameRoot*>(node) != nullptr) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void MobileButton::onStageRelease() {

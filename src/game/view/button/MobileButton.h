@@ -3,7 +3,9 @@
 // "over" while pressed, the frame labelled "disable" while disabled. A press shows "over" and
 // listens for a release anywhere on the stage, so a finger sliding off still ends the press (heard
 // first of all, so a list that keeps a drag's release from its rows does not leave it pressed).
-// The button only manages its look; users act on its "mouseUp". Wired in onBuilt().
+// The button only manages its look and its click (SoundManager::playClick, after the users'
+// handlers of the release, and not in a bonus game, whose buttons sound on their own); users act
+// on its "mouseUp". Wired in onBuilt().
 
 #include <optional>
 #include <string>
@@ -34,9 +36,11 @@ class MobileButton : public runtime::Clip {
   void showNormal();
   void onPress();
   void onStageRelease();
+  bool insideBonusGame() const;
 
   bool enable_ = true;
   runtime::Subscription press_;
+  runtime::Subscription click_;
   runtime::Subscription out_;
   runtime::Subscription added_;
   runtime::Subscription removed_;

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/sound/SoundArt.h"
 #include "art/toolkit/ButtonClip.h"
+#include "game/mini/BonusGameRoot.h"
+#include "game/sound/SoundLib.h"
+#include "game/sound/SoundManager.h"
 #include "runtime/Graphics.h"
 #include "runtime/SymbolLibrary.h"
 #include "tests/game/view/FrameViewSupport.h"
@@ -99,6 +107,89 @@ TEST_F(MobileButtonTest, OnlyTheFirstRemovalResetsButEveryArrivalShowsItNormal) 
   button->removeFromParent();
   platform.stage().addChild(button);
   EXPECT_EQ(button->currentFrameLabel(), "disable");
+}
+
+// ----- the click
+
+// A bonus game's root with nothing in it: its buttons have sounds of their own.
+class EmptyBonusGame : public BonusGameRoot {
+ public:
+  void showGameplayScreen() override {}
+  void dispatchGameOver() override {}
+  void dispose() override {}
+};
+
+class MobileButtonClickTest : public MobileButtonTest {
+ protected:
+  MobileButtonClickTest() {
+    SoundLib::registerAll(sounds, art::synthesiseSounds());
+    sounds.setIsSoundOn(true);
+  }
+  ~MobileButtonClickTest() override { sounds.setIsSoundOn(true); }
+
+  std::vector<std::string> started() {
+    std::vector<std::string> ids;
+    for (const auto& start : platform.harness.runtime().soundStarts().starts()) {
+      ids.push_back(start.id);
+    }
+    return ids;
+  }
+
+  SoundManager& sounds = SoundManager::getInstance();
+};
+
+TEST_F(MobileButtonClickTest, AReleaseOnTheButtonClicksAfterWhatTheReleaseStarts) {
+  // A user of the release that plays a sound of its own (the spin button does).
+  const runtime::Subscription spin =
+      button->subscribe(runtime::PointerEvent::MOUSE_UP,
+                        [&](runtime::Event&) { sounds.playSound(SoundLib::SPIN_SOUND); });
+  platform.tap(*button);
+  EXPECT_EQ(started(), (std::vector<std::string>{"spinSound", "buttonClickSound"}));
+}
+
+TEST_F(MobileButtonClickTest, NoClickWithoutAReleaseOnAnEnabledButtonWithTheSoundOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases{
+      {"slid off before the release",
+       [this] {
+         platform.press(*button);
+         platform.stage().pointerMove(elsewhere);
+         platform.stage().pointerUp(elsewhere);
+       }},
+      {"disabled",
+       [this] {
+         button->setEnable(false);
+         platform.tap(*button);
+         button->setEnable(true);
+       }},
+      {"sound off",
+       [this] {
+         sounds.setIsSoundOn(false);
+         platform.tap(*button);
+         sounds.setIsSoundOn(true);
+       }},
+      {"in a bonus game",
+       [this] {
+         const auto game = std::make_shared<EmptyBonusGame>();
+         platform.stage().addChild(game);
+         game->addChild(button);
+         platform.tap(*button);
+         platform.stage().addChild(button);
+         game->removeFromParent();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = started().size();
+    c.act();
+    EXPECT_EQ(started().size(), before);
+  }
+  // And the same button clicks again once it may.
+  platform.tap(*button);
+  EXPECT_EQ(started().back(), "buttonClickSound");
 }
 
 }  // namespace

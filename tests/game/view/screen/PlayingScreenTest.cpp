@@ -149,7 +149,8 @@ TEST_F(PlayingScreenTest, EachSpinPlaysTheSpinSoundOnceAndEachBonusStartTheBonus
   const std::int64_t firstPress = harness.loop().nowMs();
   tap(control("spin"));
   sync();
-  EXPECT_EQ(soundsSince(before), std::vector<std::string>{"spinSound"});
+  // The button's click follows what its release started.
+  EXPECT_EQ(soundsSince(before), (std::vector<std::string>{"spinSound", "buttonClickSound"}));
   advance(kSpinMs);
   ASSERT_TRUE(spinEnabled());
   const std::int64_t secondPress = harness.loop().nowMs();
