@@ -17,10 +17,14 @@ stop() {
   [ -f "$dir/redis.pid" ] || die "no Redis of ours in $dir"
   local pid
   pid=$(cat "$dir/redis.pid")
+  [[ "$pid" =~ ^[0-9]+$ ]] || die "bad pid file in $dir"
   if kill "$pid" 2>/dev/null; then
+    # Redis removes its pid file once it is ready to exit; with nothing to save, what remains
+    # of its exit is not worth waiting for.
     for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
+      [ -f "$dir/redis.pid" ] || break
+      sleep 0.05
     done
     kill -9 "$pid" 2>/dev/null || true
   fi

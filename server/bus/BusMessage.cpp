@@ -109,8 +109,7 @@ std::optional<BusMessage> BusMessage::decode(std::string_view bytes) {
   const auto* from = text("from");
   const auto* kindName = text("kind");
   const auto user = json.find("user");
-  if (from == nullptr || kindName == nullptr || user == json.end() ||
-      !user->is_number_integer()) {
+  if (from == nullptr || kindName == nullptr || user == json.end() || !user->is_number_integer()) {
     return std::nullopt;
   }
   const auto kind = kindNamed(*kindName);

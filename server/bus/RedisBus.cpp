@@ -101,14 +101,14 @@ std::string RedisBus::presenceKey(std::int64_t userId) const {
 }
 
 bool RedisBus::othersClaim(const std::optional<std::string>& value) const {
-  return value && !(value->size() > options_.instanceId.size() &&
-                    value->starts_with(options_.instanceId) &&
-                    (*value)[options_.instanceId.size()] == '#');
+  return value &&
+         !(value->size() > options_.instanceId.size() && value->starts_with(options_.instanceId) &&
+           (*value)[options_.instanceId.size()] == '#');
 }
 
 void RedisBus::warnLost(const char* role, const std::string& why) {
-  options_.warn("bus: Redis at " + options_.address.text() + " unreachable (" + role +
-                "): " + why + "; retrying every " + std::to_string(kRetry.count() / 1000) + " s");
+  options_.warn("bus: Redis at " + options_.address.text() + " unreachable (" + role + "): " + why +
+                "; retrying every " + std::to_string(kRetry.count() / 1000) + " s");
 }
 
 RedisConnection* RedisBus::queries() {
@@ -283,8 +283,7 @@ void RedisBus::writeLoop() {
   for (;;) {
     if (!redis || !redis->ok()) {
       lock.unlock();
-      redis = std::make_unique<RedisConnection>(options_.address, kConnectTimeout,
-                                                kConnectTimeout);
+      redis = std::make_unique<RedisConnection>(options_.address, kConnectTimeout, kConnectTimeout);
       lock.lock();
       if (!redis->ok()) {
         if (!lost) {
@@ -385,6 +384,7 @@ void RedisBus::subscribeLoop() {
       lost = false;
     }
     subscriberFd_ = redis.fd();
+    subscribed_ = true;
     lock.unlock();
     for (;;) {
       const auto reply = redis.reply();
@@ -400,6 +400,7 @@ void RedisBus::subscribeLoop() {
         receiver_(std::move(*message));
       }
     }
+    subscribed_ = false;
     lock.lock();
     subscriberFd_ = -1;
     if (!stopping_) {

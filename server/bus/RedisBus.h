@@ -16,6 +16,7 @@
 // second, and in the meantime this instance answers as if it were alone (messages published
 // then are dropped and counted in the log; claims are made again once the writer is back).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +57,8 @@ class RedisBus final : public MessageBus {
   RedisBus& operator=(const RedisBus&) = delete;
 
   const std::string& instanceId() const { return options_.instanceId; }
+  // Receiving now: what is published from here on reaches this instance.
+  bool subscribed() const { return subscribed_; }
 
   bool shared() const override { return true; }
   void start(Receiver receiver) override;
@@ -96,6 +99,7 @@ class RedisBus final : public MessageBus {
   std::deque<std::string> outbox_;
   std::size_t dropped_ = 0;
   int subscriberFd_ = -1;
+  std::atomic<bool> subscribed_ = false;
 
   std::thread writer_;
   std::thread subscriber_;

@@ -647,8 +647,7 @@ void GameServer::onBusMessage(const BusMessage& message) {
         return pushEncodedToRoom(message.frame);
     }
   } catch (const std::exception& e) {
-    logger_.line("bus message about user " + std::to_string(message.user) +
-                 " failed: " + e.what());
+    logger_.line("bus message about user " + std::to_string(message.user) + " failed: " + e.what());
   }
 }
 

@@ -60,8 +60,8 @@ class GameServer final : private Connection::Listener {
   // announcements, not a census.
   static constexpr std::size_t kSignedInElsewhereSample = 100;
 
-  // Binds the configured host and port, starts accepting and receiving from the bus. Throws std::system_error when the
-  // address cannot be used (port in use, unknown host).
+  // Binds the configured host and port, starts accepting and receiving from the bus. Throws
+  // std::system_error when the address cannot be used (port in use, unknown host).
   void listen();
   // The port actually bound (useful with port 0).
   std::uint16_t port() const;

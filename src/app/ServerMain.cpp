@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "app/ServerCommandLine.h"
-#include "server/bus/RedisBus.h"
 #include "server/bonus/BonusCommands.h"
+#include "server/bus/RedisBus.h"
 #include "server/core/Clock.h"
 #include "server/core/GameServer.h"
 #include "server/core/HttpTokenVerifier.h"
