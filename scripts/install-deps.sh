@@ -15,6 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libpugixml-dev
   libsqlite3-dev
+  redis-server libhiredis-dev
   libsodium-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

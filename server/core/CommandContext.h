@@ -31,8 +31,9 @@ class CommandContext {
   virtual std::mt19937_64& random() = 0;
   // Milliseconds since the Unix epoch, from the server's clock (tests may inject one).
   virtual std::int64_t nowMs() const = 0;
-  // The players signed in on this server now, in no particular order; none where the work does
-  // not come from the game server's thread.
+  // The players signed in now, in no particular order: all of this instance's, then a sample of
+  // those on other instances sharing the bus; none where the work does not come from the game
+  // server's thread.
   virtual std::vector<std::int64_t> signedInPlayers() const { return {}; }
 
   // Marks a user variable ("userInfo" or "gameInfo") of a user as changed. After the handler

@@ -2,6 +2,7 @@
 
 #include "net/Codec.h"
 #include "net/Framing.h"
+#include "server/bus/LocalBus.h"
 #include "server/core/Clock.h"
 #include "server/core/Handshake.h"
 #include "server/core/Logger.h"
@@ -31,7 +32,7 @@ std::uint64_t seedFrom(const ServerConfig& config, const Clock& clock) {
 
 GameServer::GameServer(asio::io_context& io, ServerConfig config, Database& db,
                        const CommandRegistry& registry, TokenVerifier& verifier, Logger& logger,
-                       const Clock& clock)
+                       const Clock& clock, MessageBus* bus)
     : io_(io),
       config_(std::move(config)),
       db_(db),
@@ -43,7 +44,9 @@ GameServer::GameServer(asio::io_context& io, ServerConfig config, Database& db,
       acceptor_(io),
       sweepTimer_(io),
       acceptRetryTimer_(io),
-      fanOut_(io.get_executor()) {}
+      fanOut_(io.get_executor()),
+      ownBus_(bus == nullptr ? std::make_unique<LocalBus>() : nullptr),
+      bus_(bus == nullptr ? *ownBus_ : *bus) {}
 
 GameServer::~GameServer() {
   stop();
@@ -61,6 +64,13 @@ void GameServer::listen() {
   acceptor_.listen(asio::socket_base::max_listen_connections);
   accept();
   scheduleSweep();
+  bus_.start([this, alive = std::weak_ptr<int>(alive_)](BusMessage message) {
+    asio::post(io_, [this, alive, message = std::move(message)] {
+      if (!alive.expired() && !stopped_) {
+        onBusMessage(message);
+      }
+    });
+  });
 }
 
 std::uint16_t GameServer::port() const {
@@ -85,6 +95,7 @@ void GameServer::stop() {
     connection->close("");
   }
   connections_.clear();
+  bus_.stop();
 }
 
 void GameServer::post(std::function<void()> task) {
@@ -190,6 +201,8 @@ void GameServer::onClosed(Connection& c) {
 
 void GameServer::signOut(std::int64_t userId) {
   sessions_.erase(userId);
+  // Before the followers hear of it, so that those on other instances read them signed out.
+  bus_.release(userId);
   try {
     AccountStore(db_).recordLogout(userId, clock_.nowMs());
     notifyFollowers(userId);
@@ -331,6 +344,12 @@ void GameServer::completeLogin(Connection& c, const SignIn& signIn, const std::s
   sessions_[userId] = c.id();
   c.setUserId(userId);
   c.setPhase(Connection::Phase::SignedIn);
+  if (bus_.claim(userId)) {
+    wasOnline = true;
+  }
+  if (bus_.shared()) {
+    bus_.publish(BusMessage::signedIn(userId));
+  }
 
   const UserVariables variables(db_);
   wire::Frame frame;
@@ -463,6 +482,8 @@ void GameServer::deliver(const RequestContext& context, Connection* sender,
     if (!ownChange(change.userId)) {
       if (Connection* c = connectionOf(change.userId)) {
         sendVariables(*c, change.userId, change.names);
+      } else if (bus_.shared()) {
+        bus_.publish(BusMessage::variables(change.userId, change.names));
       }
     }
   }
@@ -473,6 +494,8 @@ void GameServer::deliver(const RequestContext& context, Connection* sender,
     if (!ownChange(change.userId)) {
       if (Connection* c = connectionOf(change.userId)) {
         sendBuddyChange(*c, change.buddyId, change.removed);
+      } else if (bus_.shared()) {
+        bus_.publish(BusMessage::buddyList(change.userId, change.buddyId, change.removed));
       }
     }
   }
@@ -518,24 +541,31 @@ void GameServer::sendBuddyList(Connection& c, std::int64_t userId) {
       buddyIds.push_back(q.int64(0));
     }
   }
+  const auto online = onlineFlags(buddyIds);
   const UserVariables variables(db_);
   wire::Frame frame;
   auto* list = frame.mutable_buddy_list_init();
-  for (const std::int64_t id : buddyIds) {
-    net::codec::encode(variables.buddy(id, isOnline(id)), list->add_buddies());
+  for (std::size_t i = 0; i < buddyIds.size(); ++i) {
+    net::codec::encode(variables.buddy(buddyIds[i], online[i]), list->add_buddies());
   }
   c.send(frame);
 }
 
-void GameServer::notifyFollowers(std::int64_t userId) {
+void GameServer::notifyFollowers(std::int64_t userId, bool relay) {
   std::vector<Connection*> receivers;
+  bool followedElsewhere = false;
   {
     auto q = db_.query("SELECT follower_id FROM follows WHERE followee_id = ?1", userId);
     while (q.next()) {
       if (Connection* c = connectionOf(q.int64(0))) {
         receivers.push_back(c);
+      } else {
+        followedElsewhere = true;
       }
     }
+  }
+  if (relay && followedElsewhere && bus_.shared()) {
+    bus_.publish(BusMessage::buddyState(userId));
   }
   if (receivers.empty()) {
     return;
@@ -559,12 +589,91 @@ void GameServer::pushToRoom(const std::string& command, const net::TypedObject& 
     logger_.line("push \"" + shortened(command) + "\" dropped: over 1 MiB");
     return;
   }
+  pushEncodedToRoom(*bytes);
+  if (bus_.shared()) {
+    bus_.publish(BusMessage::room(*bytes));
+  }
+}
+
+void GameServer::pushEncodedToRoom(std::string_view frames) {
   for (const auto& [id, connection] : connections_) {
     if (connection->isOpen() && connection->phase() == Connection::Phase::SignedIn &&
         connection->roomId() == kLobbyRoomId) {
-      fanOut_.send(connection, *bytes);
+      fanOut_.send(connection, frames);
     }
   }
+}
+
+void GameServer::onBusMessage(const BusMessage& message) {
+  try {
+    switch (message.kind) {
+      case BusMessage::Kind::SignedIn: {
+        // Only while the other claim is the latest: two sign-ins at once on two instances must
+        // leave one of them standing.
+        Connection* c = connectionOf(message.user);
+        if (c == nullptr || !bus_.onlineElsewhere({message.user}).front()) {
+          return;
+        }
+        // The player stays online over there: this connection leaves without a sign-out.
+        const auto previous = c->shared_from_this();
+        sessions_.erase(message.user);
+        bus_.release(message.user);
+        previous->setUserId(std::nullopt);
+        previous->close("user " + std::to_string(message.user) +
+                        " signed in again on another instance");
+        return;
+      }
+      case BusMessage::Kind::Variables:
+        if (Connection* c = connectionOf(message.user)) {
+          std::vector<std::string> names;
+          for (const auto& name : message.names) {
+            if (name == variable::kUserInfo || name == variable::kGameInfo) {
+              names.push_back(name);
+            }
+          }
+          if (!names.empty()) {
+            sendVariables(*c, message.user, names);
+          }
+        }
+        return;
+      case BusMessage::Kind::Buddy:
+        return notifyFollowers(message.user, false);
+      case BusMessage::Kind::BuddyList:
+        if (Connection* c = connectionOf(message.user)) {
+          sendBuddyChange(*c, message.buddy, message.removed);
+        }
+        return;
+      case BusMessage::Kind::Room:
+        return pushEncodedToRoom(message.frame);
+    }
+  } catch (const std::exception& e) {
+    logger_.line("bus message about user " + std::to_string(message.user) + " failed: " + e.what());
+  }
+}
+
+bool GameServer::isOnline(std::int64_t userId) const {
+  return onlineFlags({userId}).front();
+}
+
+std::vector<bool> GameServer::onlineFlags(const std::vector<std::int64_t>& userIds) const {
+  std::vector<bool> online(userIds.size(), false);
+  std::vector<std::int64_t> elsewhere;
+  for (std::size_t i = 0; i < userIds.size(); ++i) {
+    online[i] = sessions_.contains(userIds[i]);
+    if (!online[i]) {
+      elsewhere.push_back(userIds[i]);
+    }
+  }
+  if (elsewhere.empty() || !bus_.shared()) {
+    return online;
+  }
+  const auto there = bus_.onlineElsewhere(elsewhere);
+  for (std::size_t i = 0, j = 0; i < userIds.size(); ++i) {
+    if (!online[i]) {
+      online[i] = there[j++];
+    }
+  }
+  return online;
 }
 
 std::vector<std::int64_t> GameServer::signedInPlayers() const {
@@ -572,6 +681,13 @@ std::vector<std::int64_t> GameServer::signedInPlayers() const {
   players.reserve(sessions_.size());
   for (const auto& [player, connection] : sessions_) {
     players.push_back(player);
+  }
+  if (bus_.shared()) {
+    for (const std::int64_t player : bus_.signedInElsewhere(kSignedInElsewhereSample)) {
+      if (!sessions_.contains(player)) {
+        players.push_back(player);
+      }
+    }
   }
   return players;
 }

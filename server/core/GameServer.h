@@ -5,8 +5,13 @@
 // buddy presence. Everything runs on the thread that runs the io_context (the game thread); only
 // post(), call() and callAs() may be used from other threads.
 //
-// Lifetime: the io_context, the database, the registry, the verifier, the logger and the clock
-// outlive the server; the verifier must not call back after the io_context is gone.
+// Several instances may run behind one address, sharing the database and a MessageBus: then the
+// presence (who is signed in, one sign-in per account) is the bus's, and what a request marks for
+// players connected to another instance reaches them through it, that instance reading the
+// state from the database when it sends.
+//
+// Lifetime: the io_context, the database, the registry, the verifier, the logger, the clock and
+// the bus outlive the server; the verifier must not call back after the io_context is gone.
 
 #include <asio.hpp>
 #include <cstdint>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "net/TypedObject.h"
+#include "server/bus/MessageBus.h"
 #include "server/core/CommandContext.h"
 #include "server/core/Connection.h"
 #include "server/core/PushFanOut.h"
@@ -45,13 +51,17 @@ class GameServer final : private Connection::Listener {
  public:
   GameServer(asio::io_context& io, ServerConfig config, Database& db,
              const CommandRegistry& registry, TokenVerifier& verifier, Logger& logger,
-             const Clock& clock);
+             const Clock& clock, MessageBus* bus = nullptr);
   ~GameServer() override;
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
-  // Binds the configured host and port and starts accepting. Throws std::system_error when the
-  // address cannot be used (port in use, unknown host).
+  // How many players signed in on other instances signedInPlayers() names at most: a sample for
+  // announcements, not a census.
+  static constexpr std::size_t kSignedInElsewhereSample = 100;
+
+  // Binds the configured host and port, starts accepting and receiving from the bus. Throws
+  // std::system_error when the address cannot be used (port in use, unknown host).
   void listen();
   // The port actually bound (useful with port 0).
   std::uint16_t port() const;
@@ -79,7 +89,9 @@ class GameServer final : private Connection::Listener {
   void sweepIdleConnections();
 
   std::size_t connectionCount() const { return connections_.size(); }
-  bool isOnline(std::int64_t userId) const { return sessions_.contains(userId); }
+  // Signed in here or on another instance.
+  bool isOnline(std::int64_t userId) const;
+  // Everyone signed in here, then a sample of those signed in on other instances.
   std::vector<std::int64_t> signedInPlayers() const;
 
  private:
@@ -112,9 +124,15 @@ class GameServer final : private Connection::Listener {
   // A BuddyUpdate of one buddy of the player on `c`: as the buddy is now, or only its name when
   // the account is gone.
   void sendBuddyChange(Connection& c, std::int64_t buddyId, bool removed);
-  // A BuddyUpdate with the player's current state to every online player who follows them.
-  void notifyFollowers(std::int64_t userId);
+  // A BuddyUpdate with the player's current state to every online player who follows them;
+  // `relay`: also to those on other instances.
+  void notifyFollowers(std::int64_t userId, bool relay = true);
   void pushToRoom(const std::string& command, const net::TypedObject& params);
+  void pushEncodedToRoom(std::string_view frames);
+  // Game thread: what another instance published.
+  void onBusMessage(const BusMessage& message);
+  // Per entry: signed in, here or elsewhere, with one look-up on the bus for all of them.
+  std::vector<bool> onlineFlags(const std::vector<std::int64_t>& userIds) const;
   Connection* connectionOf(std::int64_t userId) const;
   void signOut(std::int64_t userId);
   std::string who(const Connection& c) const;
@@ -135,6 +153,8 @@ class GameServer final : private Connection::Listener {
   std::unordered_map<std::int64_t, std::uint64_t> sessions_;  // player -> connection id
   std::uint64_t nextConnectionId_ = 1;
   PushFanOut fanOut_;
+  std::unique_ptr<MessageBus> ownBus_;
+  MessageBus& bus_;
   bool stopped_ = false;
   // Expires with the server, so that callbacks from other threads can tell it is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "server/bus/RedisConnection.h"
+
 namespace quintara::server {
 
 namespace {
@@ -117,6 +119,14 @@ ServerConfig ServerConfig::fromJson(const nlohmann::json& json,
       config.pictureServers.push_back(s.get<std::string>());
     }
   }
+  const Reader bus = r.object("bus");
+  bus.text("url", config.busUrl);
+  if (!config.busUrl.empty() && !RedisAddress::parse(config.busUrl)) {
+    bus.fail("url", "redis://host:port");
+  }
+  std::int64_t ttl = config.presenceTtl.count();
+  bus.integer("presenceTtlSeconds", ttl, 1, 3600);
+  config.presenceTtl = std::chrono::seconds(ttl);
   if (config.host.empty()) {
     r.fail("host", "a non-empty address");
   }

@@ -7,7 +7,8 @@
 //    "startingChips": 100000, "idleTimeoutSeconds": 120, "zone": "QXZone",
 //    "billing": {"publicKey": "<64 hex digits>"},
 //    "socialNetwork": {"accountsFile": "social-accounts.json", "tokenServiceUrl": ""},
-//    "pictureServers": ["http://127.0.0.1:8080"]}
+//    "pictureServers": ["http://127.0.0.1:8080"],
+//    "bus": {"url": "redis://127.0.0.1:6390", "presenceTtlSeconds": 15}}
 // Keys of other modules may sit beside these; they stay readable in `settings`.
 
 #include <chrono>
@@ -47,6 +48,11 @@ struct ServerConfig {
   // Base addresses ("http://host:port") of the picture servers that avatars may point to;
   // empty: this server's own HTTP services.
   std::vector<std::string> pictureServers;
+  // "redis://host:port" of the bus shared by several instances behind one address; empty: this
+  // instance runs alone.
+  std::string busUrl;
+  // How long a player of an instance that died stays signed in on the shared bus.
+  std::chrono::seconds presenceTtl{15};
   // The whole settings file as read (an empty object without one).
   nlohmann::json settings = nlohmann::json::object();
 

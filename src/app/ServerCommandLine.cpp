@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ServerAddress.h"
+#include "server/bus/RedisConnection.h"
 
 namespace quintara::app {
 
@@ -49,7 +50,7 @@ std::optional<std::uint64_t> parseSeed(const std::string& text) {
 
 ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   CLI::App cli("The reference game server of Quintara", "quintara-server");
-  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed;
+  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed, bus;
   cli.add_option("--host", host, "address to listen on (game and HTTP)")->type_name("HOST");
   cli.add_option("--port", port, "game port; 0 picks a free port")->type_name("N");
   cli.add_option("--http-port", httpPort, "HTTP services' port; 0 picks a free port")
@@ -59,6 +60,8 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   cli.add_option("--config", configFile, "settings file")->type_name("FILE");
   cli.add_option("--starting-chips", startingChips, "chips of a new account")->type_name("N");
   cli.add_option("--seed", seed, "seed of the server's random draws")->type_name("N");
+  cli.add_option("--bus", bus, "redis://host:port of the bus shared with other instances")
+      ->type_name("URL");
 
   ServerCommandLine result;
   const auto refuse = [&result](std::string message) {
@@ -103,6 +106,10 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
     return refuse(badValue("--seed", *seed, "a whole number from 0 to 18446744073709551615"));
   }
 
+  if (bus && !server::RedisAddress::parse(*bus)) {
+    return refuse(badValue("--bus", *bus, "redis://host:port"));
+  }
+
   server::ServerConfig config;
   if (configFile) {
     try {
@@ -130,6 +137,9 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   }
   if (seedNumber) {
     config.seed = *seedNumber;
+  }
+  if (bus) {
+    config.busUrl = *bus;
   }
   result.config = std::move(config);
   return result;

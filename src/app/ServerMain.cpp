@@ -12,6 +12,7 @@
 
 #include "app/ServerCommandLine.h"
 #include "server/bonus/BonusCommands.h"
+#include "server/bus/RedisBus.h"
 #include "server/core/Clock.h"
 #include "server/core/GameServer.h"
 #include "server/core/HttpTokenVerifier.h"
@@ -103,9 +104,20 @@ int run(server::ServerConfig config) {
     verifier = std::make_unique<server::HttpTokenVerifier>(config.tokenServiceUrl, logger);
   }
 
+  // Alone unless a bus is configured; a bus that cannot be reached yet is retried in the
+  // background, the instance answering as if alone meanwhile.
+  std::unique_ptr<server::MessageBus> bus;
+  if (!config.busUrl.empty()) {
+    server::RedisBusOptions options;
+    options.address = *server::RedisAddress::parse(config.busUrl);
+    options.presenceTtl = config.presenceTtl;
+    options.warn = [&logger](const std::string& line) { logger.line(line); };
+    bus = std::make_unique<server::RedisBus>(std::move(options));
+  }
+
   asio::io_context io;
   server::CommandRegistry registry;
-  server::GameServer game(io, config, *database, registry, *verifier, logger, clock);
+  server::GameServer game(io, config, *database, registry, *verifier, logger, clock, bus.get());
   try {
     game.listen();
   } catch (const std::system_error& e) {

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--seed", "-3"}, "--seed"}, BadCase{{"--seed", "+3"}, "--seed"},
                     BadCase{{"--seed", "0x10"}, "--seed"}, BadCase{{"--seed", "1.5"}, "--seed"},
                     BadCase{{"--seed", "18446744073709551616"}, "--seed"},
-                    BadCase{{"--seed"}, "--seed"}),
+                    BadCase{{"--seed"}, "--seed"}, BadCase{{"--bus", "redis://127.0.0.1"}, "--bus"},
+                    BadCase{{"--bus", "http://127.0.0.1:7000"}, "--bus"}),
     [](const testing::TestParamInfo<BadCase>& info) {
       std::string name = std::to_string(info.index);
       for (const char c : info.param.flag) {
@@ -81,6 +82,7 @@ TEST(ServerCommandLine, WithoutFlagsTheDefaultsHold) {
   EXPECT_EQ(result.config->startingChips, 100000);
   EXPECT_FALSE(result.config->seed);
   EXPECT_TRUE(result.config->dataDir.empty());
+  EXPECT_TRUE(result.config->busUrl.empty());
 }
 
 class ServerSettingsFile : public testing::Test {
@@ -96,7 +98,8 @@ class ServerSettingsFile : public testing::Test {
 
 TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   std::ofstream(path_) << R"({"host": "10.0.0.9", "port": 9000, "httpPort": 9001,
-                              "startingChips": 500, "dataDir": "/srv/quintara"})";
+                              "startingChips": 500, "dataDir": "/srv/quintara",
+                              "bus": {"url": "redis://10.0.0.5:7000"}})";
   const ServerCommandLine fromFile = parse({"--config", path_.string()});
   ASSERT_TRUE(fromFile.config) << fromFile.message;
   EXPECT_EQ(fromFile.config->host, "10.0.0.9");
@@ -104,10 +107,12 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   EXPECT_EQ(fromFile.config->httpPort, 9001);
   EXPECT_EQ(fromFile.config->startingChips, 500);
   EXPECT_EQ(fromFile.config->dataDir, "/srv/quintara");
+  EXPECT_EQ(fromFile.config->busUrl, "redis://10.0.0.5:7000");
 
-  const ServerCommandLine flags = parse({"--config", path_.string(), "--host", "::1", "--port", "0",
-                                         "--http-port", "0", "--starting-chips", "9007199254740992",
-                                         "--data-dir", "/tmp/q", "--seed", "18446744073709551615"});
+  const ServerCommandLine flags =
+      parse({"--config", path_.string(), "--host", "::1", "--port", "0", "--http-port", "0",
+             "--starting-chips", "9007199254740992", "--data-dir", "/tmp/q", "--seed",
+             "18446744073709551615", "--bus", "redis://127.0.0.1:7001"});
   ASSERT_TRUE(flags.config) << flags.message;
   EXPECT_EQ(flags.config->host, "::1");
   EXPECT_EQ(flags.config->port, 0);
@@ -115,6 +120,7 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   EXPECT_EQ(flags.config->startingChips, 9007199254740992LL);
   EXPECT_EQ(flags.config->dataDir, "/tmp/q");
   EXPECT_EQ(flags.config->seed, 18446744073709551615ULL);
+  EXPECT_EQ(flags.config->busUrl, "redis://127.0.0.1:7001");
 }
 
 TEST_F(ServerSettingsFile, AnUnusableFileExitsOneNamingIt) {

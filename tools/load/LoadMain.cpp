@@ -1,8 +1,10 @@
 // quintara-load: connects N guest bots to a running quintara-server, signs them in, joins the
 // lobby and spins for a while, then prints the spins per second, the answer times and how the
-// bots' balances moved; it exits 1 when every bot failed or a balance did not add up.
+// bots' balances moved; it exits 1 when every bot failed or a balance did not add up. With
+// several instances behind one address, the bots are spread over them in turn.
 //
 //   quintara-load --port 8103 --bots 100 --seconds 10
+//   quintara-load --server 127.0.0.1:8103,127.0.0.1:8104 --bots 100
 
 #include <CLI/CLI.hpp>
 #include <asio.hpp>
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
   double rate = 0;
   cli.add_option("--host", host, "server address");
   cli.add_option("--port", port, "game port");
+  std::vector<std::string> servers;
+  cli.add_option("--server", servers,
+                 "HOST:PORT of a server instance; repeat it or give a comma list to spread the "
+                 "bots over several in turn (replaces --host and --port)")
+      ->delimiter(',');
   cli.add_option("--bots", bots, "number of bots")->check(CLI::Range(1, 10000));
   cli.add_option("--seconds", seconds, "length of the measured run")
       ->check(CLI::Range(0.1, 3600.0));
@@ -62,14 +69,30 @@ int main(int argc, char** argv) {
                                  : std::chrono::nanoseconds(0);
 
   asio::io_context io;
-  asio::ip::tcp::endpoint server;
-  try {
-    server = *asio::ip::tcp::resolver(io)
-                  .resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service)
-                  .begin();
-  } catch (const std::system_error& e) {
-    std::cerr << "quintara-load: " << host << ": " << e.what() << '\n';
-    return 1;
+  if (servers.empty()) {
+    servers.push_back(host + ":" + std::to_string(port));
+  }
+  std::vector<asio::ip::tcp::endpoint> endpoints;
+  for (const std::string& server : servers) {
+    const auto colon = server.rfind(':');
+    std::string serverHost = colon == std::string::npos ? server : server.substr(0, colon);
+    if (serverHost.size() > 2 && serverHost.front() == '[' && serverHost.back() == ']') {
+      serverHost = serverHost.substr(1, serverHost.size() - 2);
+    }
+    const std::string serverPort = colon == std::string::npos ? "" : server.substr(colon + 1);
+    try {
+      if (serverHost.empty() || serverPort.empty()) {
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                                "expected HOST:PORT");
+      }
+      endpoints.push_back(
+          *asio::ip::tcp::resolver(io)
+               .resolve(serverHost, serverPort, asio::ip::resolver_base::numeric_service)
+               .begin());
+    } catch (const std::system_error& e) {
+      std::cerr << "quintara-load: " << server << ": " << e.what() << '\n';
+      return 1;
+    }
   }
 
   BotTotals totals;
@@ -129,7 +152,9 @@ int main(int argc, char** argv) {
   });
   for (int i = 0; i < bots; ++i) {
     auto bot =
-        std::make_shared<Bot>(io, Bot::Setup{server, randomDeviceId(random), slotsId, interval},
+        std::make_shared<Bot>(io,
+                              Bot::Setup{endpoints[static_cast<std::size_t>(i) % endpoints.size()],
+                                         randomDeviceId(random), slotsId, interval},
                               totals, latency, allReady);
     all.push_back(bot);
     bot->start();

@@ -24,6 +24,8 @@ TEST(ServerConfig, DefaultsMatchTheCommandLineContract) {
   EXPECT_EQ(config.idleTimeout, std::chrono::seconds(120));
   EXPECT_EQ(config.zone, "QXZone");
   EXPECT_EQ(config.httpBase(), "http://127.0.0.1:8080");
+  EXPECT_TRUE(config.busUrl.empty());
+  EXPECT_EQ(config.presenceTtl, std::chrono::seconds(15));
 }
 
 TEST(ServerConfig, ReadsEveryKeyAndAnchorsRelativePaths) {
@@ -34,7 +36,8 @@ TEST(ServerConfig, ReadsEveryKeyAndAnchorsRelativePaths) {
     "billing": {"publicKey": "ab"},
     "socialNetwork": {"accountsFile": "/etc/acc.json", "tokenServiceUrl": "http://t:1"},
     "pictureServers": ["http://a:1", "http://b:2"],
-    "slot": {"jackpotSeed": 7}
+    "slot": {"jackpotSeed": 7},
+    "bus": {"url": "redis://10.0.0.5:7000", "presenceTtlSeconds": 5}
   })");
   const ServerConfig config = ServerConfig::load(file);
   EXPECT_EQ(config.host, "0.0.0.0");
@@ -49,6 +52,8 @@ TEST(ServerConfig, ReadsEveryKeyAndAnchorsRelativePaths) {
   EXPECT_EQ(config.tokenServiceUrl, "http://t:1");
   EXPECT_EQ(config.pictureServers, (std::vector<std::string>{"http://a:1", "http://b:2"}));
   EXPECT_EQ(config.settings["slot"]["jackpotSeed"], 7);
+  EXPECT_EQ(config.busUrl, "redis://10.0.0.5:7000");
+  EXPECT_EQ(config.presenceTtl, std::chrono::seconds(5));
 }
 
 TEST(ServerConfig, BadFilesAreRefusedNamingTheProblem) {
@@ -64,6 +69,9 @@ TEST(ServerConfig, BadFilesAreRefusedNamingTheProblem) {
       {R"({"socialNetwork": {"accountsFile": 3}})", "\"accountsFile\""},
       {R"({"pictureServers": [1]})", "\"pictureServers\""},
       {R"({"host": ""})", "\"host\""},
+      {R"({"bus": {"url": "redis://host"}})", "\"url\""},
+      {R"({"bus": {"url": 6390}})", "\"url\""},
+      {R"({"bus": {"presenceTtlSeconds": 0}})", "\"presenceTtlSeconds\""},
       {R"([1, 2])", "JSON object"},
       {R"({"port": )", "not valid JSON"},
   };

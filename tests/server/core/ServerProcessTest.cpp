@@ -1,131 +1,27 @@
 // The `quintara-server` executable as a process: its ready line, its exit statuses, and chips
 // that survive a server killed in the middle of a stream of spins.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
 #include <fstream>
-#include <regex>
 
 #include "net/Codec.h"
 #include "server/storage/Database.h"
 #include "server/storage/Ledger.h"
+#include "tests/server/support/ServerProcess.h"
 #include "tests/server/support/TempDir.h"
 #include "tests/server/support/TestClient.h"
-
-extern char** environ;
 
 namespace quintara::server {
 namespace {
 
+using testing::readyPorts;
+using testing::ServerProcess;
 using testing::TempDir;
 using testing::TestClient;
-
-// One run of the executable with its standard output and error captured.
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> args) {
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) {
-      throw std::runtime_error("pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    args.insert(args.begin(), QUINTARA_SERVER_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args) {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, QUINTARA_SERVER_EXE, &actions, nullptr, argv.data(), environ) != 0) {
-      throw std::runtime_error("cannot start " + std::string(QUINTARA_SERVER_EXE));
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-    close(err_);
-  }
-
-  // The first line of standard output (waits up to 20 s), or "" when it ends without one.
-  std::string firstLine() { return readLine(out_); }
-  // Everything on standard error after the process ended.
-  std::string errors() {
-    std::string text;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(err_, chunk, sizeof chunk)) > 0) {
-      text.append(chunk, static_cast<std::size_t>(n));
-    }
-    return text;
-  }
-  // Sends `signal` (0: none) and returns the exit status, or -1 when killed by a signal.
-  int finish(int signal) {
-    if (signal != 0) {
-      kill(pid_, signal);
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  static std::string readLine(int fd) {
-    std::string line;
-    for (;;) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 20000) <= 0) {
-        return line;
-      }
-      char c;
-      if (read(fd, &c, 1) != 1 || c == '\n') {
-        return line;
-      }
-      line.push_back(c);
-    }
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-};
-
-struct Ports {
-  std::uint16_t game = 0;
-  std::uint16_t http = 0;
-};
-
-std::optional<Ports> readyPorts(const std::string& line) {
-  static const std::regex ready(
-      R"(quintara-server ready game=127\.0\.0\.1:(\d+) http=127\.0\.0\.1:(\d+))");
-  std::smatch m;
-  if (!std::regex_match(line, m, ready)) {
-    return std::nullopt;
-  }
-  return Ports{static_cast<std::uint16_t>(std::stoi(m[1])),
-               static_cast<std::uint16_t>(std::stoi(m[2]))};
-}
 
 std::vector<std::string> freePorts(const TempDir& dir) {
   return {"--port", "0", "--http-port", "0", "--data-dir", (dir / "data").string()};
@@ -148,7 +44,7 @@ net::TypedObject spinParams(std::int32_t bet) {
 
 TEST(ServerProcess, PrintsTheReadyLineServesAndStopsCleanlyOnSigterm) {
   TempDir dir;
-  ServerProcess server(freePorts(dir));
+  ServerProcess server(QUINTARA_SERVER_EXE, freePorts(dir));
   const auto ports = readyPorts(server.firstLine());
   ASSERT_TRUE(ports.has_value());
   TestClient client(ports->game);
@@ -158,7 +54,7 @@ TEST(ServerProcess, PrintsTheReadyLineServesAndStopsCleanlyOnSigterm) {
 
 TEST(ServerProcess, StopsCleanlyOnSigint) {
   TempDir dir;
-  ServerProcess server(freePorts(dir));
+  ServerProcess server(QUINTARA_SERVER_EXE, freePorts(dir));
   ASSERT_TRUE(readyPorts(server.firstLine()).has_value());
   EXPECT_EQ(server.finish(SIGINT), 0);
 }
@@ -186,7 +82,7 @@ TEST(ServerProcess, ExitsWithOneLineWhenItCannotStart) {
        "a-file"},
   };
   for (const Case& c : cases) {
-    ServerProcess server(c.args);
+    ServerProcess server(QUINTARA_SERVER_EXE, c.args);
     EXPECT_EQ(server.firstLine(), "") << c.what;
     EXPECT_EQ(server.finish(0), 1) << c.what;
     const std::string errors = server.errors();
@@ -199,7 +95,7 @@ TEST(ServerProcess, ChipsAreConservedAcrossAKilledServer) {
   TempDir dir;
   constexpr int kPlayers = 4;
   {
-    ServerProcess server(freePorts(dir));
+    ServerProcess server(QUINTARA_SERVER_EXE, freePorts(dir));
     const auto ports = readyPorts(server.firstLine());
     ASSERT_TRUE(ports.has_value());
     std::vector<std::unique_ptr<TestClient>> players;
@@ -230,7 +126,7 @@ TEST(ServerProcess, ChipsAreConservedAcrossAKilledServer) {
     Ledger ledger(db);
     EXPECT_TRUE(ledger.audit().empty());
   }
-  ServerProcess restarted(freePorts(dir));
+  ServerProcess restarted(QUINTARA_SERVER_EXE, freePorts(dir));
   const auto ports = readyPorts(restarted.firstLine());
   ASSERT_TRUE(ports.has_value());
   std::int64_t total = 0;

@@ -27,8 +27,9 @@ TestServer::TestServer(TestServerOptions options)
   if (options.setup) {
     options.setup(registry_, *database_);
   }
-  server_ =
-      std::make_unique<GameServer>(io_, config_, *database_, registry_, tokens_, logger_, clock_);
+  bus_ = std::move(options.bus);
+  server_ = std::make_unique<GameServer>(io_, config_, *database_, registry_, tokens_, logger_,
+                                         clock_, bus_.get());
   server_->listen();
   port_ = server_->port();
   gameThread_ = std::thread([this] { io_.run(); });

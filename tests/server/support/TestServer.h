@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/bus/MessageBus.h"
 #include "server/core/CommandContext.h"
 #include "server/core/GameServer.h"
 #include "server/core/Logger.h"
@@ -37,6 +38,8 @@ struct TestServerOptions {
   std::filesystem::path dataDir{};
   std::int64_t startingChips = 100000;
   std::uint64_t seed = 1;
+  // Shared with other servers of the test (instances behind one address); none: alone.
+  std::shared_ptr<MessageBus> bus{};
 };
 
 class TestServer {
@@ -80,6 +83,7 @@ class TestServer {
   asio::io_context io_;
   // After io_: its threads may still post into io_ while it ends.
   FakeTokenVerifier tokens_;
+  std::shared_ptr<MessageBus> bus_;
   std::unique_ptr<GameServer> server_;
   std::uint16_t port_ = 0;
   std::thread gameThread_;
