@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "server/storage/DatabaseError.h"
+#include "server/storage/SqliteEngine.h"
 #include "server/storage/Transaction.h"
 #include "tests/server/support/TempDir.h"
 
@@ -115,7 +116,7 @@ TEST_F(DatabaseTest, OuterRollbackUndoesCommittedInnerWork) {
 
 TEST_F(DatabaseTest, EveryCommitReportsTheLengthOfTheLog) {
   std::vector<int> frames;
-  db_.onLogGrowth([&](int n) { frames.push_back(n); });
+  db_.sqlite()->onLogGrowth([&](int n) { frames.push_back(n); });
   {
     Transaction t(db_);
     db_.execute("INSERT INTO t (k, v) VALUES ('a', 1)");
