@@ -48,9 +48,10 @@ std::string PostgresEngine::withoutPassword(std::string_view url) {
   const std::size_t scheme = out.find("://");
   if (scheme != std::string::npos) {
     const std::size_t start = scheme + 3;
-    const std::size_t at = out.find('@', start);
     const std::size_t slash = out.find('/', start);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+    // The last '@' before the path ends the user part (a password may hold one unescaped).
+    const std::size_t at = out.rfind('@', slash == std::string::npos ? std::string::npos : slash);
+    if (at != std::string::npos && at >= start) {
       const std::size_t colon = out.find(':', start);
       if (colon != std::string::npos && colon < at) {
         out.replace(colon + 1, at - colon - 1, "***");

@@ -31,8 +31,8 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::check(int rc, const char* what) const {
   if (rc != SQLITE_OK) {
-    throw DatabaseError(sqlite3_extended_errcode(db_),
-                        std::string(what) + " failed for \"" + sql() + "\": " + sqlite3_errmsg(db_));
+    throw DatabaseError(sqlite3_extended_errcode(db_), std::string(what) + " failed for \"" +
+                                                           sql() + "\": " + sqlite3_errmsg(db_));
   }
 }
 
