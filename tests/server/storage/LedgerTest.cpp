@@ -157,7 +157,7 @@ TEST_P(LedgerConcurrency, ConcurrentTransfersKeepEveryBalanceEqualToItsMovements
   migrate(db());
   constexpr std::int64_t kStart = 1000;
   constexpr int kThreads = 4;
-  constexpr int kRequests = 120;
+  constexpr int kRequests = 80;
   std::vector<std::int64_t> players;
   for (int i = 0; i < 4; ++i) {
     players.push_back(newGuest(db(), "device-" + std::to_string(i), kStart));

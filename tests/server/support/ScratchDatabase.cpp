@@ -27,7 +27,13 @@ bool ScratchDatabase::available(TestBackend backend, std::string* reason) {
   return false;
 }
 
-ScratchDatabase::ScratchDatabase() : ScratchDatabase(fromEnvironment()) {}
+ScratchDatabase::ScratchDatabase() : backend_(fromEnvironment()) {
+  if (backend_ == TestBackend::Sqlite) {
+    location_ = ":memory:";
+  } else {
+    location_ = TestPostgres::instance().createDatabase();
+  }
+}
 
 ScratchDatabase::ScratchDatabase(TestBackend backend) : backend_(backend) {
   if (backend_ == TestBackend::Sqlite) {

@@ -27,8 +27,8 @@ class ScratchDatabase {
   // Throws std::runtime_error when the backend is PostgreSQL and there is none (check
   // available() first to skip instead).
   explicit ScratchDatabase(TestBackend backend);
-  // The backend that $QUINTARA_TEST_DATABASE names ("postgres"; SQLite otherwise): the server
-  // suites run on SQLite, and once more on PostgreSQL in ctest.
+  // The backend that $QUINTARA_TEST_DATABASE names ("postgres"; SQLite in memory otherwise):
+  // the server suites run on SQLite, and once more on PostgreSQL in ctest.
   ScratchDatabase();
   ~ScratchDatabase();
   ScratchDatabase(const ScratchDatabase&) = delete;
