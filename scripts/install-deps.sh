@@ -14,7 +14,7 @@ PACKAGES=(
   libcpp-httplib-dev
   nlohmann-json3-dev
   libpugixml-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev postgresql
   libsodium-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
