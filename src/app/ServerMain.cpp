@@ -25,6 +25,7 @@
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
 #include "server/storage/SqliteEngine.h"
+#include "server/storage/Transaction.h"
 #include "server/storage/WalCheckpointer.h"
 
 namespace {
@@ -137,7 +138,9 @@ int run(server::ServerConfig config) {
                                    server::SocialSettings::fromConfig(config, http->port()));
     // The packages on sale are a setting; without one the schema's stay.
     if (const auto catalogue = server::StoreCatalogue::fromSettings(config.settings)) {
-      server::StoreCatalogue(*database).replace(*catalogue);
+      // Servers starting together on one database may race here: the loser writes again.
+      server::Transaction::run(*database,
+                               [&] { server::StoreCatalogue(*database).replace(*catalogue); });
     }
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -48,22 +48,21 @@ TEST_P(BadServerCommandLine, ExitsTwoWithOneLineNamingTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, BadServerCommandLine,
-    testing::Values(BadCase{{"--no-such-flag"}, "--no-such-flag"}, BadCase{{"stray"}, "stray"},
-                    BadCase{{"--host="}, "--host"}, BadCase{{"--host", ""}, "--host"},
-                    BadCase{{"--port", "-1"}, "--port"}, BadCase{{"--port", "65536"}, "--port"},
-                    BadCase{{"--port", "0x10"}, "--port"}, BadCase{{"--port", "80a"}, "--port"},
-                    BadCase{{"--port", "1", "--port", "2"}, "--port"},
-                    BadCase{{"--http-port", "70000"}, "--http-port"},
-                    BadCase{{"--http-port", " 80"}, "--http-port"},
-                    BadCase{{"--data-dir", ""}, "--data-dir"},
-                    BadCase{{"--config", ""}, "--config"},
-                    BadCase{{"--starting-chips", "-1"}, "--starting-chips"},
-                    BadCase{{"--starting-chips", "1e3"}, "--starting-chips"},
-                    BadCase{{"--starting-chips", "9007199254740993"}, "--starting-chips"},
-                    BadCase{{"--seed", "-3"}, "--seed"}, BadCase{{"--seed", "+3"}, "--seed"},
-                    BadCase{{"--seed", "0x10"}, "--seed"}, BadCase{{"--seed", "1.5"}, "--seed"},
-                    BadCase{{"--seed", "18446744073709551616"}, "--seed"},
-                    BadCase{{"--seed"}, "--seed"}),
+    testing::Values(
+        BadCase{{"--no-such-flag"}, "--no-such-flag"}, BadCase{{"stray"}, "stray"},
+        BadCase{{"--host="}, "--host"}, BadCase{{"--host", ""}, "--host"},
+        BadCase{{"--port", "-1"}, "--port"}, BadCase{{"--port", "65536"}, "--port"},
+        BadCase{{"--port", "0x10"}, "--port"}, BadCase{{"--port", "80a"}, "--port"},
+        BadCase{{"--port", "1", "--port", "2"}, "--port"},
+        BadCase{{"--http-port", "70000"}, "--http-port"},
+        BadCase{{"--http-port", " 80"}, "--http-port"}, BadCase{{"--data-dir", ""}, "--data-dir"},
+        BadCase{{"--config", ""}, "--config"}, BadCase{{"--storage-url", ""}, "--storage-url"},
+        BadCase{{"--starting-chips", "-1"}, "--starting-chips"},
+        BadCase{{"--starting-chips", "1e3"}, "--starting-chips"},
+        BadCase{{"--starting-chips", "9007199254740993"}, "--starting-chips"},
+        BadCase{{"--seed", "-3"}, "--seed"}, BadCase{{"--seed", "+3"}, "--seed"},
+        BadCase{{"--seed", "0x10"}, "--seed"}, BadCase{{"--seed", "1.5"}, "--seed"},
+        BadCase{{"--seed", "18446744073709551616"}, "--seed"}, BadCase{{"--seed"}, "--seed"}),
     [](const testing::TestParamInfo<BadCase>& info) {
       std::string name = std::to_string(info.index);
       for (const char c : info.param.flag) {
@@ -105,9 +104,10 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   EXPECT_EQ(fromFile.config->startingChips, 500);
   EXPECT_EQ(fromFile.config->dataDir, "/srv/quintara");
 
-  const ServerCommandLine flags = parse({"--config", path_.string(), "--host", "::1", "--port", "0",
-                                         "--http-port", "0", "--starting-chips", "9007199254740992",
-                                         "--data-dir", "/tmp/q", "--seed", "18446744073709551615"});
+  const ServerCommandLine flags =
+      parse({"--config", path_.string(), "--host", "::1", "--port", "0", "--http-port", "0",
+             "--starting-chips", "9007199254740992", "--data-dir", "/tmp/q", "--seed",
+             "18446744073709551615", "--storage-url", "postgresql://qx@db:5432/game"});
   ASSERT_TRUE(flags.config) << flags.message;
   EXPECT_EQ(flags.config->host, "::1");
   EXPECT_EQ(flags.config->port, 0);
@@ -115,6 +115,7 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   EXPECT_EQ(flags.config->startingChips, 9007199254740992LL);
   EXPECT_EQ(flags.config->dataDir, "/tmp/q");
   EXPECT_EQ(flags.config->seed, 18446744073709551615ULL);
+  EXPECT_EQ(flags.config->databaseLocation(), "postgresql://qx@db:5432/game");
 }
 
 TEST_F(ServerSettingsFile, AnUnusableFileExitsOneNamingIt) {
