@@ -286,6 +286,12 @@ void SdlWindow::requestClose() {
 }
 
 bool SdlWindow::readBack(runtime::FrameBuffer& out, std::string* error) const {
+  SDL_RenderClear(renderer_);
+  draw();
+  return readShown(out, error);
+}
+
+bool SdlWindow::readShown(runtime::FrameBuffer& out, std::string* error) const {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
@@ -295,8 +301,6 @@ bool SdlWindow::readBack(runtime::FrameBuffer& out, std::string* error) const {
     return false;
   }
   out.resize(w, h);
-  SDL_RenderClear(renderer_);
-  draw();
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
                            out.stride()) != 0) {
     if (error) {

@@ -64,6 +64,8 @@ class SdlWindow final : public runtime::DisplaySurface {
   // Draws the texture again and reads back what the window shows, into `out` (resized to the
   // frame). For checks of the upload path; costs a full read of the frame.
   bool readBack(runtime::FrameBuffer& out, std::string* error = nullptr) const;
+  // Reads what the window holds now, without drawing anything into it first.
+  bool readShown(runtime::FrameBuffer& out, std::string* error = nullptr) const;
   // The SDL renderer's name ("software", "opengl", ...).
   std::string rendererName() const;
   // Where the frame shows in the window now.
