@@ -54,6 +54,8 @@ TEST_F(SocialEndToEnd, AFollowsBAndSendsAGiftThatBAcceptsAndBDeletesAnEntryForGo
   b.tapVisible("back");
   ASSERT_TRUE(b.waitVisible("zLobbyScreen").is_object());
   b.waitLobbyJoined();
+  // A request may leave at the tap, or only with the next frame: B runs a few.
+  b.advance(200);
 
   // A finds B in the feed and opens B's profile from the entry.
   a.tapVisible("friendsButton");

@@ -464,7 +464,13 @@ TEST_F(MainTest, ATierOpensANewMachineScreenEachTimeAndAsksForTheMachinesInforma
   EXPECT_TRUE(attached(made[0]));
   EXPECT_EQ(made[0]->parent(), main->childByName("playingScreenLayer").get());
   flushRequests();
-  const auto requests = peer.receivedOf(wire::Frame::kExtensionRequest);
+  // The lobby's chip bonus offer is asked beside the game's own requests.
+  std::vector<wire::Frame> requests;
+  for (const wire::Frame& request : peer.receivedOf(wire::Frame::kExtensionRequest)) {
+    if (request.extension_request().command() != "getBonusInfo") {
+      requests.push_back(request);
+    }
+  }
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[0].extension_request().command(), "getSlotsInfo");
   EXPECT_EQ(frames::paramsOf(requests[0]).getInt("slotsId"), 3);
@@ -499,7 +505,12 @@ TEST_F(MainTest, LeavingTheApplicationPutsTheMachineAsideUnlessAPurchaseIsUnderw
   EXPECT_FALSE(attached(machine));
   EXPECT_TRUE(attached(main->lobbyScreen()));
   flushRequests();
-  EXPECT_EQ(requestCommands().size(), before + 1);  // only the marker: nothing was sent
+  // Nothing of the machine was sent: only the lobby's bonus offer, asked as it shows, and the
+  // marker.
+  const auto commands = requestCommands();
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<std::ptrdiff_t>(before),
+                                     commands.end()),
+            (std::vector<std::string>{"getBonusInfo", "marker"}));
 
   // In the lobby, leaving changes nothing.
   harness.stage().dispatch(runtime::Event::DEACTIVATE);
@@ -710,8 +721,9 @@ TEST_F(MainTest, PingsFiveSecondsAfterLoginAndFiveSecondsAfterEachAnswer) {
   bool answering = true;
   peer.on(wire::Frame::kExtensionRequest, [&](test::ScriptedPeer& p, const wire::Frame& f) {
     const std::string& name = f.extension_request().command();
-    // The test's own markers are always answered, so that they wait on nothing.
-    if (name == "marker" || (answering && name == "pingServer")) {
+    // The test's own markers are always answered, so that they wait on nothing, and so is the
+    // lobby's bonus offer, as the server does.
+    if (name == "marker" || name == "getBonusInfo" || (answering && name == "pingServer")) {
       net::TypedObject ok;
       ok.putBool("success", true);
       p.send(frames::extensionResponse(name, ok));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "art/frame/AvatarArt.h"
+#include "art/frame/ChipBonusArt.h"
 #include "art/toolkit/ButtonClip.h"
 #include "art/toolkit/Icons.h"
 #include "art/toolkit/Label.h"
@@ -215,6 +216,10 @@ runtime::Node::Ptr LobbyScreenArt::make(runtime::SymbolLibrary& library) {
                              }}));
   friends->setPosition(20, 560);
   root->addChild(friends);
+
+  auto bonus = ChipBonusArt::make(library);
+  bonus->setPosition(960 - 20 - ChipBonusArt::kWidth, 560);
+  root->addChild(bonus);
   return root;
 }
 

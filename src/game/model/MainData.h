@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/model/ChipBonusOffer.h"
 #include "game/model/FeedEntry.h"
 #include "game/model/FriendEntry.h"
 #include "game/model/PlayerProfile.h"
@@ -64,6 +65,7 @@ class MainData : public runtime::EventDispatcher {
   static constexpr std::string_view UPDATE_FRIEND_FEEDS = "updateFriendFeeds";
   static constexpr std::string_view UPDATE_PLAYER_PROFILE = "updatePlayerProfile";
   static constexpr std::string_view UPDATE_STORE_DATA = "updateStoreData";
+  static constexpr std::string_view UPDATE_CHIP_BONUS = "updateChipBonus";
 
   static constexpr std::string_view SPIN_UNTIL_STOP = "spinUntilStop";
   static constexpr std::string_view SPIN_X_ROUND = "spinXRound";
@@ -187,6 +189,12 @@ class MainData : public runtime::EventDispatcher {
     every(storeData_, std::move(v), UPDATE_STORE_DATA);
   }
 
+  // ----- the timed chip bonus (null until the server first tells it)
+  const std::shared_ptr<ChipBonusOffer>& chipBonus() const { return chipBonus_; }
+  void setChipBonus(std::shared_ptr<ChipBonusOffer> v) {
+    every(chipBonus_, std::move(v), UPDATE_CHIP_BONUS);
+  }
+
   // ----- views and pictures
   // The full-screen background view (held by its layer; the hub only points at it).
   std::weak_ptr<runtime::Node> background;
@@ -234,6 +242,7 @@ class MainData : public runtime::EventDispatcher {
   std::shared_ptr<FeedList> friendFeeds_;
   std::shared_ptr<PlayerProfile> playerProfile_;
   std::shared_ptr<ProductList> storeData_;
+  std::shared_ptr<ChipBonusOffer> chipBonus_;
   std::unordered_map<std::string, std::shared_ptr<const runtime::Picture>> saveAllImgObject_;
 };
 

@@ -103,7 +103,7 @@ TEST_F(FrameArtTest, NodesWithBehavioursComeFromTheRegistry) {
     return runtime::Node::create();
   });
   library.create("zLobbyScreen");
-  EXPECT_EQ(buttons, 6);
+  EXPECT_EQ(buttons, 7);  // the tiers' three, friends, settings, store, the chip bonus
   EXPECT_EQ(avatars, 1);
   library.create("zAvatarDefault");  // a plain container: the view is made in code
   EXPECT_EQ(avatars, 1);

@@ -58,6 +58,7 @@ ClientToServerCommand::ClientToServerCommand(MainData& hub) : hub_(hub) {
                       [this](const net::TypedObject&) { hub_.setPingToServerComplete(true); }}});
   addSlotAnswerHandlers();
   addSocialAnswerHandlers();
+  addBonusAnswerHandlers();
 }
 
 ClientToServerCommand::~ClientToServerCommand() = default;

@@ -9,7 +9,8 @@
 // the first connect), so every notification arrives from a loop frame; on the virtual clock the
 // loop waits for the client's answers in flight before each frame. Each answer kind has one
 // entry in the dispatch table: the connection's own here, the slot game's and the social ones
-// (ClientToServerCommandSocial.cpp) in their tables; "acceptGift" and "refreshProfile" have none.
+// (ClientToServerCommandSocial.cpp) and the chip bonus's (ClientToServerCommandBonus.cpp) in their
+// tables; "acceptGift" and "refreshProfile" have none.
 //
 // The friend list is built from the client's buddy list at BuddyListInit, after each successful
 // "addFriend" or "removeFriend" answer (the buddy list as it stands then) and after the
@@ -119,6 +120,13 @@ class ClientToServerCommand {
   void updateUserProfile(const std::string& avatar, const std::string& displayName);
   void getStoreData();
   void refreshProfile();
+  // ----- the timed chip bonus (ClientToServerCommandBonus.cpp); both answers set the hub's
+  // chipBonus, and a refused collection alerts its "errorMessage" first.
+  static constexpr std::string_view GET_BONUS_INFO = "getBonusInfo";
+  static constexpr std::string_view COLLECT_BONUS = "collectBonus";
+  // Sends nothing unless connected and in the lobby room (the lobby asks on its own).
+  void getBonusInfo();
+  void collectBonus();
   // Unsubscribes the connection's handlers, then disconnects; nothing unless connected.
   void disconnect();
 
@@ -153,6 +161,8 @@ class ClientToServerCommand {
       std::initializer_list<std::pair<std::string_view, AnswerHandler>> handlers);
   void addSlotAnswerHandlers();
   void addSocialAnswerHandlers();
+  void addBonusAnswerHandlers();
+  void onBonusOffer(const net::TypedObject& params);
   void onMessages(const net::TypedObject& params);
   // "addFriend" and "removeFriend": the server changed the buddy list before it answered.
   void onFriendshipChanged(const net::TypedObject& params);

@@ -8,6 +8,7 @@
 #include "game/supportClass/SupportClass.h"
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/chipBonus/ChipBonusPanel.h"
 #include "game/view/window/FriendsWindow.h"
 #include "game/view/window/SettingWindow.h"
 #include "game/view/window/StoreWindow.h"
@@ -48,8 +49,12 @@ LobbyScreen::LobbyScreen() {
   wireRelease(avatar_, &LobbyScreen::openProfile);
   wireRelease(avatarClickArea_, &LobbyScreen::openProfile);
   avatarClickArea_->setAlpha(0);
+  chipBonusArt_ = part<runtime::Node>(root, "chipBonus");
+  chipBonus_ = std::make_unique<ChipBonusPanel>(chipBonusArt_, mainData);
   placeStoreButton();
 }
+
+LobbyScreen::~LobbyScreen() = default;
 
 void LobbyScreen::wireTier(const std::shared_ptr<MobileButton>& button, std::string_view event) {
   MobileButton* const tier = button.get();
@@ -101,6 +106,7 @@ void LobbyScreen::onStageChanged() {
   if (!onStage()) {
     myInfoSub_.reset();
     friendListSub_.reset();
+    chipBonus_->stop();
     return;
   }
   myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
@@ -114,6 +120,7 @@ void LobbyScreen::onStageChanged() {
   if (!laidOut_) {
     layOut();
   }
+  chipBonus_->start();
 }
 
 void LobbyScreen::layOut() {
@@ -126,6 +133,7 @@ void LobbyScreen::layOut() {
   const double widen = std::floor(spare / 2 + 0.5);
   storeButton_->setWidth(storeButton_->width() + widen);
   settingButton_->setX(width - 70);
+  chipBonusArt_->setX(width - 20 - chipBonusArt_->width());
   placeStoreButton();
   myMoneyTxt_->setX(storeButton_->x() + 49);
   myMoneyTxt_->setBoxWidth(storeButton_->width() - 104);

@@ -5,7 +5,7 @@
 // hub's updateFriendList on to the friends window it opened last. The name field keeps the art's
 // box (the store button sits right of it); the avatar's touch area follows the shown name. The
 // avatar opens the player's own profile, the friends button a new friends window, the settings
-// button a new settings window.
+// button a new settings window. The timed chip bonus sits at the bottom right (ChipBonusPanel).
 
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@ class TextField;
 namespace quintara::game {
 
 class Avatar;
+class ChipBonusPanel;
 class FriendsWindow;
 class MobileButton;
 
@@ -31,11 +32,14 @@ class LobbyScreen : public BaseScreen {
   static constexpr std::string_view SELECT_ROYAL = "selectRoyal";
 
   LobbyScreen();
+  ~LobbyScreen() override;
   std::string className() const override { return "LobbyScreen"; }
 
   bool laidOut() const { return laidOut_; }
   // The friends window opened last, or null.
   const std::shared_ptr<FriendsWindow>& friendsWindow() const { return friendsWindow_; }
+  // The timed chip bonus's offer at the bottom right; counts down only while on the stage.
+  ChipBonusPanel& chipBonus() const { return *chipBonus_; }
 
  protected:
   void onStageChanged() override;
@@ -63,6 +67,8 @@ class LobbyScreen : public BaseScreen {
   runtime::Subscription myInfoSub_;
   runtime::Subscription friendListSub_;
   std::shared_ptr<FriendsWindow> friendsWindow_;
+  runtime::Node::Ptr chipBonusArt_;
+  std::unique_ptr<ChipBonusPanel> chipBonus_;
   bool laidOut_ = false;
 };
 
