@@ -211,7 +211,8 @@ class Report:
 def desktop(args, game, xvfb, report):
     if not xvfb.display:
         for what in ("sign-in", "lobby", "machine before a win", "machine after a win"):
-            report.figure(f"desktop CPU at rest, {what} (no Xvfb)", [], "%", 1.0)
+            report.figure(f"desktop CPU at rest, {what} (no Xvfb)", [], "%",
+                          3.0 if what == "lobby" else 1.0)
         report.figure("desktop resident memory, machine screen (no Xvfb)", [], "MiB", 90)
         return
     env = dict(os.environ, DISPLAY=xvfb.display)
@@ -220,7 +221,7 @@ def desktop(args, game, xvfb, report):
     cpu = {}
     wakeups = {}
 
-    def rest(what):
+    def rest(what, window_s):
         time.sleep(args.settle)
         values = []
         switches = []
@@ -228,7 +229,7 @@ def desktop(args, game, xvfb, report):
             wall = time.perf_counter()
             used = cpu_seconds(client.pid)
             woken = wakeups_of(client.pid)
-            time.sleep(args.window_s)
+            time.sleep(window_s)
             elapsed = time.perf_counter() - wall
             values.append((cpu_seconds(client.pid) - used) / elapsed * 100)
             switches.append((wakeups_of(client.pid) - woken) / elapsed)
@@ -237,19 +238,22 @@ def desktop(args, game, xvfb, report):
 
     try:
         rpc.wait("loginGuestButton", "visible")
-        rest("sign-in")
+        rest("sign-in", args.window_s)
         sign_in(rpc)
-        rest("lobby")
+        # The lobby's cards shimmer one at a time every 4 s: each window holds two sweeps.
+        rest("lobby", max(args.window_s, 8.0))
         enter_machine(rpc)
-        rest("machine before a win")
+        rest("machine before a win", args.window_s)
         spin_until_win(rpc, real_time=True)
-        rest("machine after a win")
+        rest("machine after a win", args.window_s)
         memory = rss_mib(client.pid)
     finally:
         rpc.close()
         stop(client)
     for what, values in cpu.items():
-        report.figure(f"desktop CPU at rest, {what}", values, "%", 1.0, digits=2)
+        # The living lobby (its shimmering cards) may take up to 3% of a core; the rest, 1%.
+        report.figure(f"desktop CPU at rest, {what}", values, "%", 3.0 if what == "lobby" else 1.0,
+                      digits=2)
         report.figure("  its context switches (main thread)", wakeups[what], "/s", None,
                       digits=0)
     return memory
