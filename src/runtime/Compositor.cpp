@@ -414,11 +414,10 @@ void Compositor::paint(const PixelBox& box, std::uint32_t background, FrameBuffe
 
 void Compositor::paintPieces(const PixelBox& box, std::uint32_t background, FrameBuffer& target,
                              int depth) {
-  // The last opaque blit over the whole box hides everything before it, the clear included.
-  // Otherwise the opaque inside hiding most of the box is composited from its blit on, and the
-  // rest of the box around it in pieces of its own.
+  // The topmost opaque inside that hides all of the box, or (while pieces may still be cut) a
+  // good part of it: nothing before its blit shows there, the clear included. The rest of the
+  // box around that part is composited in pieces of its own.
   std::size_t best = ops_.size();
-  long long bestArea = 0;
   for (std::size_t i = ops_.size(); i > 0; --i) {
     const Op& op = ops_[i - 1];
     if (op.kind != Kind::Blit || op.solid.empty()) {
@@ -428,14 +427,12 @@ void Compositor::paintPieces(const PixelBox& box, std::uint32_t background, Fram
       paintFrom(box, i - 1, true, background, target);
       return;
     }
-    // A later op's inside hides more than an earlier one of the same size: the first found wins.
-    const long long area = op.solid.intersected(box).area();
-    if (area > bestArea) {
+    if (depth < kMaxPieceDepth && op.solid.intersected(box).area() * 4 >= box.area()) {
       best = i - 1;
-      bestArea = area;
+      break;
     }
   }
-  if (depth >= kMaxPieceDepth || best == ops_.size() || bestArea * 4 < box.area()) {
+  if (best == ops_.size()) {
     paintFrom(box, 0, false, background, target);
     return;
   }
