@@ -14,7 +14,7 @@ PACKAGES=(
   libcpp-httplib-dev
   nlohmann-json3-dev
   libpugixml-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev postgresql
   redis-server libhiredis-dev
   libsodium-dev
   libcli11-dev

@@ -90,8 +90,8 @@ ChipBonus::Collection ChipBonus::collect(std::int64_t userId) {
   int written = 0;
   if (!claim) {
     written = db_.execute(
-        "INSERT OR IGNORE INTO chip_bonuses (user_id, collected_ms, rescue_day) VALUES (?1, ?2, "
-        "?3)",
+        "INSERT INTO chip_bonuses (user_id, collected_ms, rescue_day) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT DO NOTHING",
         userId, nowMs_, rescueDay);
   } else {
     // The guard on the state read above makes the credit once-only even if two collections

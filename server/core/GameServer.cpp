@@ -310,19 +310,19 @@ void GameServer::completeLogin(Connection& c, const SignIn& signIn, const std::s
   AccountStore accounts(db_);
   AccountStore::SignIn found;
   try {
-    Transaction transaction(db_);
-    if (signIn.kind == SignIn::Kind::Guest) {
-      found =
-          accounts.findOrCreateGuest(signIn.credential, signIn.profile, config_.startingChips, now);
-    } else {
-      NewAccount profile = signIn.profile;
-      if (!ownSocialPicture(profile.avatar, socialId)) {
-        profile.avatar.clear();
+    Transaction::run(db_, [&] {
+      if (signIn.kind == SignIn::Kind::Guest) {
+        found = accounts.findOrCreateGuest(signIn.credential, signIn.profile, config_.startingChips,
+                                           now);
+      } else {
+        NewAccount profile = signIn.profile;
+        if (!ownSocialPicture(profile.avatar, socialId)) {
+          profile.avatar.clear();
+        }
+        found = accounts.findOrCreateSocial(socialId, profile, config_.startingChips, now);
       }
-      found = accounts.findOrCreateSocial(socialId, profile, config_.startingChips, now);
-    }
-    accounts.recordLogin(found.account.id, now);
-    transaction.commit();
+      accounts.recordLogin(found.account.id, now);
+    });
   } catch (const std::exception& e) {
     logger_.line(who(c) + ": login failed: " + e.what());
     return refuseLogin(c, "Internal error");
@@ -432,29 +432,31 @@ void GameServer::onExtension(Connection& c, const wire::ExtensionRequest& reques
     return sendAnswer(c, command, refusal("Unknown command: " + shortened(command)));
   }
 
-  RequestContext context(*c.userId(), db_, config_, random_, clock_.nowMs());
-  context.setSignedInPlayers([this] { return signedInPlayers(); });
+  // A transaction that lost a race with another server runs again from the start, with a
+  // fresh context: what the lost attempt marked for sending is forgotten with it.
+  std::optional<RequestContext> context;
   std::optional<net::TypedObject> answer;
   try {
-    Transaction transaction(db_);
-    answer = (*handler)(context, *params);
-    transaction.commit();
+    Transaction::run(db_, [&] {
+      context.emplace(*c.userId(), db_, config_, random_, clock_.nowMs());
+      context->setSignedInPlayers([this] { return signedInPlayers(); });
+      answer = (*handler)(*context, *params);
+    });
   } catch (const std::exception& e) {
     logger_.line(who(c) + ": \"" + shortened(command) + "\" failed: " + e.what());
     return sendAnswer(c, command, refusal("Internal error"));
   }
-  deliver(context, &c, command, answer);
+  deliver(*context, &c, command, answer);
 }
 
 void GameServer::runAs(std::int64_t userId, const std::function<void(CommandContext&)>& work) {
-  RequestContext context(userId, db_, config_, random_, clock_.nowMs());
-  context.setSignedInPlayers([this] { return signedInPlayers(); });
-  {
-    Transaction transaction(db_);
-    work(context);
-    transaction.commit();
-  }
-  deliver(context, connectionOf(userId), {}, std::nullopt);
+  std::optional<RequestContext> context;
+  Transaction::run(db_, [&] {
+    context.emplace(userId, db_, config_, random_, clock_.nowMs());
+    context->setSignedInPlayers([this] { return signedInPlayers(); });
+    work(*context);
+  });
+  deliver(*context, connectionOf(userId), {}, std::nullopt);
 }
 
 void GameServer::deliver(const RequestContext& context, Connection* sender,

@@ -75,9 +75,9 @@ class GameServer final : private Connection::Listener {
   template <class F>
   auto call(F work) -> std::future<std::invoke_result_t<F&>>;
   // Thread-safe: runs `work` on the game thread as a request of player `userId` would run: in
-  // one transaction (rolled back if it throws), and the marked user-variable and buddy updates
-  // are sent after the commit. For work that starts elsewhere, e.g. a purchase credited by the
-  // HTTP services.
+  // one transaction (rolled back if it throws, run again if it lost a race with another server),
+  // and the marked user-variable and buddy updates are sent after the commit. For work that
+  // starts elsewhere, e.g. a purchase credited by the HTTP services.
   template <class F>
   auto callAs(std::int64_t userId, F work)
       -> std::future<std::invoke_result_t<F&, CommandContext&>>;

@@ -104,6 +104,16 @@ ServerConfig ServerConfig::fromJson(const nlohmann::json& json,
   r.integer("idleTimeoutSeconds", idle, 1, 24 * 3600);
   config.idleTimeout = std::chrono::seconds(idle);
   r.text("zone", config.zone);
+  {
+    const Reader storage = r.object("storage");
+    storage.text("url", config.storageUrl);
+    if (!config.storageUrl.empty() && !config.storageUrl.starts_with("postgresql://") &&
+        !config.storageUrl.starts_with("postgres://")) {
+      std::filesystem::path file;
+      storage.path("url", file, baseDir);
+      config.storageUrl = file.string();
+    }
+  }
   r.object("billing").text("publicKey", config.billingPublicKey);
   const Reader social = r.object("socialNetwork");
   social.path("accountsFile", config.socialAccountsFile, baseDir);
@@ -147,6 +157,10 @@ std::filesystem::path ServerConfig::resolvedDataDir() const {
     return std::filesystem::path(home) / ".local" / "share" / "quintara-server";
   }
   return std::filesystem::current_path() / "quintara-server-data";
+}
+
+std::string ServerConfig::databaseLocation() const {
+  return storageUrl.empty() ? (resolvedDataDir() / "quintara.db").string() : storageUrl;
 }
 
 std::string ServerConfig::httpBase() const {

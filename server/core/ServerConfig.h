@@ -8,6 +8,7 @@
 //    "billing": {"publicKey": "<64 hex digits>"},
 //    "socialNetwork": {"accountsFile": "social-accounts.json", "tokenServiceUrl": ""},
 //    "pictureServers": ["http://127.0.0.1:8080"],
+//    "storage": {"url": "postgresql://quintara@db.example:5432/quintara"},
 //    "bus": {"url": "redis://127.0.0.1:6390", "presenceTtlSeconds": 15}}
 // Keys of other modules may sit beside these; they stay readable in `settings`.
 
@@ -32,6 +33,9 @@ struct ServerConfig {
   std::uint16_t port = 8103;      // 0: any free port
   std::uint16_t httpPort = 8080;  // 0: any free port
   std::filesystem::path dataDir;  // empty: defaultDataDir()
+  // The database: a SQLite file, or a "postgresql://" URL for several servers on one database;
+  // empty: quintara.db in the data directory.
+  std::string storageUrl;
   std::int64_t startingChips = 100000;
   std::optional<std::uint64_t> seed;  // none: from the clock
   std::string zone = "QXZone";
@@ -64,6 +68,8 @@ struct ServerConfig {
   // The data directory to use: `dataDir`, or $XDG_DATA_HOME/quintara-server, or
   // ~/.local/share/quintara-server.
   std::filesystem::path resolvedDataDir() const;
+  // What Database opens: `storageUrl`, or quintara.db in resolvedDataDir().
+  std::string databaseLocation() const;
   // "http://host:port" of the HTTP services as configured.
   std::string httpBase() const;
 };

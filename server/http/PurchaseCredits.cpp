@@ -40,9 +40,9 @@ std::variant<std::vector<std::string>, PurchaseRefusal> creditPurchases(
       continue;  // cancelled or refunded: acknowledged, never credited
     }
     // The primary key on order_id is what makes the credit once-only.
-    if (db.execute("INSERT OR IGNORE INTO purchases (order_id, user_id, notification_id, "
+    if (db.execute("INSERT INTO purchases (order_id, user_id, notification_id, "
                    "product_id, chips, purchase_time_ms, credited_ms) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT DO NOTHING",
                    order.orderId, ctx.userId(), order.notificationId, order.productId, chips[i],
                    order.purchaseTime, ctx.nowMs()) == 0) {
       continue;

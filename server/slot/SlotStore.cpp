@@ -60,7 +60,7 @@ bool SlotStore::markPlayed(std::int64_t userId, const SlotTier& tier, std::int64
       "INSERT INTO user_slots (user_id, slots_id, bet, lines, first_played_ms, last_played_ms) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5) "
       "ON CONFLICT (user_id, slots_id) DO UPDATE SET "
-      "first_played_ms = COALESCE(first_played_ms, excluded.first_played_ms), "
+      "first_played_ms = COALESCE(user_slots.first_played_ms, excluded.first_played_ms), "
       "last_played_ms = excluded.last_played_ms",
       userId, tier.slotsId, start.bet, IntListText::format(start.lines), nowMs);
   return first;

@@ -60,11 +60,12 @@ void Feed::outOfMoney(std::int64_t playerId) {
 
 std::int64_t Feed::add(std::int64_t ownerId, std::int64_t refUserId, std::string_view code,
                        std::string_view dataJson) {
-  db_.execute(
+  auto q = db_.query(
       "INSERT INTO messages (user_id, ref_user_id, code, data, created_ms) "
-      "VALUES (?1, ?2, ?3, ?4, ?5)",
+      "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id",
       ownerId, refUserId, code, dataJson, nowMs_);
-  return db_.lastInsertId();
+  q.next();
+  return q.int64(0);
 }
 
 void Feed::toPlayerAndFollowers(std::int64_t playerId, std::string_view code,

@@ -13,8 +13,8 @@ bool FollowBook::follows(std::int64_t followerId, std::int64_t followeeId) const
 
 bool FollowBook::follow(std::int64_t followerId, std::int64_t followeeId) {
   return db_.execute(
-             "INSERT OR IGNORE INTO follows (follower_id, followee_id, created_ms) "
-             "VALUES (?1, ?2, ?3)",
+             "INSERT INTO follows (follower_id, followee_id, created_ms) "
+             "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING",
              followerId, followeeId, nowMs_) == 1;
 }
 

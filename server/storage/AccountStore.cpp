@@ -134,15 +134,18 @@ AccountStore::SignIn AccountStore::findOrCreate(bool guest, std::string_view key
   const char* insert =
       "INSERT INTO accounts (guest_key, social_id, display_name, user_name, avatar, email, "
       "account_type, platform_id, provider_id, created_ms) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
-  if (guest) {
-    db_.execute(insert, hashed, std::nullopt, profile.displayName, profile.userName, profile.avatar,
-                profile.email, profile.accountType, profile.platformId, profile.providerId, nowMs);
-  } else {
-    db_.execute(insert, std::nullopt, key, profile.displayName, profile.userName, profile.avatar,
-                profile.email, profile.accountType, profile.platformId, profile.providerId, nowMs);
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) RETURNING id";
+  std::int64_t id = 0;
+  {
+    auto q = guest ? db_.query(insert, hashed, std::nullopt, profile.displayName, profile.userName,
+                               profile.avatar, profile.email, profile.accountType,
+                               profile.platformId, profile.providerId, nowMs)
+                   : db_.query(insert, std::nullopt, key, profile.displayName, profile.userName,
+                               profile.avatar, profile.email, profile.accountType,
+                               profile.platformId, profile.providerId, nowMs);
+    q.next();
+    id = q.int64(0);
   }
-  const std::int64_t id = db_.lastInsertId();
   Ledger(db_).open(id, startingChips, ledger_reason::kStartingChips, nowMs);
   transaction.commit();
   return {*find(id), true};

@@ -1,32 +1,37 @@
 #pragma once
-// The server's SQLite database: one connection, WAL journal, synchronous=NORMAL, foreign keys on.
-// Every statement is prepared once and cached by its SQL text, so the SQL of the code is the only
-// SQL there is: outside input only ever travels as bound parameters.
-// Thread: the game thread that opened it; not thread-safe.
+// The server's database: one connection to SQLite (a file, the default) or to PostgreSQL (a
+// "postgresql://" URL, for several server instances on one database). Every statement is
+// prepared once and cached by its SQL text, so the SQL of the code is the only SQL there is:
+// outside input only ever travels as bound parameters. The SQL is written to run on both
+// engines; where they differ, code asks dialect().
+// Thread: the thread that opened it; not thread-safe.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "server/storage/DatabaseEngine.h"
 #include "server/storage/Query.h"
-#include "server/storage/Statement.h"
-
-struct sqlite3;
 
 namespace quintara::server {
 
+class SqliteEngine;
+
 class Database {
  public:
-  // Opens the file, creating it when missing; ":memory:" opens a private in-memory database.
-  // Throws DatabaseError when the file cannot be opened or is not a database.
-  explicit Database(const std::filesystem::path& file);
+  // A "postgresql://" (or "postgres://") URL connects to PostgreSQL; anything else is a SQLite
+  // file, created when missing (":memory:" a private in-memory database). Throws DatabaseError
+  // when the database cannot be opened.
+  explicit Database(const std::string& location);
+  explicit Database(std::unique_ptr<DatabaseEngine> engine);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
+
+  static bool isPostgresUrl(std::string_view location);
 
   // Binds `args` to the cached statement of `sql`; read the rows from the returned Query.
   template <class... Args>
@@ -41,26 +46,17 @@ class Database {
     query(sql, args...).run();
     return changes();
   }
-  // Several statements without parameters (the schema and pragmas of the code); not cached.
-  void executeScript(const std::string& sql);
+  // Several statements without parameters (the schema of the code); not cached.
+  void executeScript(const std::string& sql) { engine_->executeScript(sql); }
 
-  // The commit that takes the write-ahead log past `frames` copies the log into the database
-  // file (and waits for its fsync); 0 never does. SQLite's default is 1000.
-  void setAutoCheckpoint(int frames);
-  // Instead of checkpoints of its own, every commit tells `growth` how many frames the log now
-  // holds (on this thread), for a WalCheckpointer that does the copying elsewhere.
-  void onLogGrowth(std::function<void(int frames)> growth);
-
-  std::int64_t lastInsertId() const;
-  int changes() const;
+  int changes() const { return engine_->changes(); }
   // How many Transactions are open (0: autocommit).
   int transactionDepth() const { return depth_; }
-  const std::filesystem::path& file() const { return file_; }
-
-  // SQLite busy handler for connections of the same file: another connection (the log
-  // checkpointer) holds the write lock only for moments, so retry every 100 us rather than in
-  // SQLite's default steps of milliseconds, for up to about 5 s.
-  static int retrySoon(void* unused, int attempts);
+  SqlDialect dialect() const { return engine_->dialect(); }
+  // The file or the URL without its password, for messages.
+  std::string location() const { return engine_->location(); }
+  // The SQLite connection, for what only SQLite has (its write-ahead log); null on PostgreSQL.
+  SqliteEngine* sqlite();
 
  private:
   friend class Transaction;
@@ -74,11 +70,10 @@ class Database {
 
   Statement& statement(std::string_view sql);
 
-  std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
+  // Declared first, so that the cached statements go before their connection.
+  std::unique_ptr<DatabaseEngine> engine_;
   std::unordered_map<std::string, std::unique_ptr<Statement>, SqlHash, std::equal_to<>> cache_;
   int depth_ = 0;
-  std::function<void(int)> logGrowth_;
 };
 
 }  // namespace quintara::server

@@ -1,14 +1,13 @@
 #include "server/storage/Transaction.h"
 
-#include <sqlite3.h>
-
-#include "server/storage/Database.h"
+#include <chrono>
+#include <random>
+#include <thread>
 
 namespace quintara::server {
 
 Transaction::Transaction(Database& db) : db_(db), outermost_(db.depth_ == 0) {
-  // IMMEDIATE takes the write lock at once, so a transaction never fails half-way on a lock.
-  db_.execute(outermost_ ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  db_.engine_->transaction(outermost_ ? TransactionStep::Begin : TransactionStep::Savepoint);
   ++db_.depth_;
 }
 
@@ -20,26 +19,34 @@ Transaction::~Transaction() {
   try {
     if (outermost_) {
       // A failed statement may already have rolled the whole transaction back.
-      if (sqlite3_get_autocommit(db_.db_) == 0) {
-        db_.execute("ROLLBACK");
+      if (db_.engine_->inTransaction()) {
+        db_.engine_->transaction(TransactionStep::Rollback);
       }
     } else {
-      db_.execute("ROLLBACK TO nested");
-      db_.execute("RELEASE nested");
+      db_.engine_->transaction(TransactionStep::RollbackToSavepoint);
+      db_.engine_->transaction(TransactionStep::Release);
     }
   } catch (...) {
-    // Nothing sensible to do in a destructor; SQLite discards the work when the connection ends.
+    // Nothing sensible to do in a destructor; the engine discards the work when the connection
+    // ends.
   }
 }
 
 void Transaction::commit() {
-  db_.execute(outermost_ ? "COMMIT" : "RELEASE nested");
+  db_.engine_->transaction(outermost_ ? TransactionStep::Commit : TransactionStep::Release);
   end();
 }
 
 void Transaction::end() {
   open_ = false;
   --db_.depth_;
+}
+
+void Transaction::pauseBeforeRetry(int attempt) {
+  thread_local std::minstd_rand jitter{std::random_device{}()};
+  const int capped = attempt < 8 ? attempt : 8;
+  std::uniform_int_distribution<int> us(0, 250 << capped);
+  std::this_thread::sleep_for(std::chrono::microseconds(us(jitter)));
 }
 
 }  // namespace quintara::server

@@ -3,13 +3,25 @@
 // or nothing does (the destructor rolls back an uncommitted one, also during an exception).
 // Transactions nest: an inner one is a savepoint, so a helper that opens its own Transaction
 // (the Ledger, for example) is atomic on its own and still part of the caller's transaction.
+//
+// The outermost transaction is serializable on both engines: SQLite runs writers one after
+// another, PostgreSQL runs them side by side and rolls back one that would see or leave a state
+// no order of the two could give (DatabaseError::isRetryable()). Work that may meet other
+// server instances therefore runs through Transaction::run, which runs it again from the start.
+
+#include <exception>
+#include <utility>
+
+#include "server/storage/Database.h"
+#include "server/storage/DatabaseError.h"
 
 namespace quintara::server {
 
-class Database;
-
 class Transaction {
  public:
+  // How many times run() tries before it gives the race up.
+  static constexpr int kAttempts = 20;
+
   // Throws DatabaseError when the transaction cannot begin.
   explicit Transaction(Database& db);
   ~Transaction();
@@ -19,8 +31,32 @@ class Transaction {
   // Throws DatabaseError when the commit fails; the work is then rolled back by the destructor.
   void commit();
 
+  // Runs `work()` in a Transaction and commits it. When the database rolls the transaction back
+  // for a lost race, runs `work()` again, up to kAttempts times: `work` must start afresh each
+  // time (whatever it marks for after the commit belongs inside it). Inside another transaction
+  // it is only a savepoint; the race is then the outermost one's to run again.
+  template <class Work>
+  static void run(Database& db, Work&& work) {
+    for (int attempt = 1;; ++attempt) {
+      const bool outermost = db.transactionDepth() == 0;
+      try {
+        Transaction transaction(db);
+        work();
+        transaction.commit();
+        return;
+      } catch (const DatabaseError& e) {
+        if (!outermost || !e.isRetryable() || attempt == kAttempts) {
+          throw;
+        }
+      }
+      pauseBeforeRetry(attempt);
+    }
+  }
+
  private:
   void end();
+  // A short, growing, jittered pause, so that the winner of the race gets to finish.
+  static void pauseBeforeRetry(int attempt);
 
   Database& db_;
   bool outermost_;

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "server/storage/Database.h"
 #include "server/storage/DatabaseError.h"
+#include "server/storage/SqliteEngine.h"
 
 namespace quintara::server {
 
@@ -21,7 +21,7 @@ struct WalCheckpointer::Connection {
     // Reading the journal mode also makes the connection open the log, which a checkpoint needs.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     // While it waits for the writer it already holds new writes back: wait in small steps.
-    sqlite3_busy_handler(db, &Database::retrySoon, nullptr);
+    sqlite3_busy_handler(db, &SqliteEngine::retrySoon, nullptr);
   }
   ~Connection() { sqlite3_close(db); }
   sqlite3* db = nullptr;

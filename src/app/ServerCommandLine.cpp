@@ -50,7 +50,8 @@ std::optional<std::uint64_t> parseSeed(const std::string& text) {
 
 ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   CLI::App cli("The reference game server of Quintara", "quintara-server");
-  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed, bus;
+  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed, bus,
+      storageUrl;
   cli.add_option("--host", host, "address to listen on (game and HTTP)")->type_name("HOST");
   cli.add_option("--port", port, "game port; 0 picks a free port")->type_name("N");
   cli.add_option("--http-port", httpPort, "HTTP services' port; 0 picks a free port")
@@ -58,6 +59,9 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   cli.add_option("--data-dir", dataDir, "where the database and the drawn pictures live")
       ->type_name("DIR");
   cli.add_option("--config", configFile, "settings file")->type_name("FILE");
+  cli.add_option("--storage-url", storageUrl,
+                 "the database: a SQLite file, or postgresql://... shared by several servers")
+      ->type_name("URL");
   cli.add_option("--starting-chips", startingChips, "chips of a new account")->type_name("N");
   cli.add_option("--seed", seed, "seed of the server's random draws")->type_name("N");
   cli.add_option("--bus", bus, "redis://host:port of the bus shared with other instances")
@@ -95,6 +99,9 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   if (dataDir && dataDir->empty()) {
     return refuse(badValue("--data-dir", *dataDir, "a directory"));
   }
+  if (storageUrl && storageUrl->empty()) {
+    return refuse(badValue("--storage-url", *storageUrl, "a file or a postgresql:// URL"));
+  }
   if (configFile && configFile->empty()) {
     return refuse(badValue("--config", *configFile, "a settings file"));
   }
@@ -131,6 +138,9 @@ ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   }
   if (dataDir) {
     config.dataDir = *dataDir;
+  }
+  if (storageUrl) {
+    config.storageUrl = *storageUrl;
   }
   if (chips) {
     config.startingChips = *chips;

@@ -25,6 +25,8 @@
 #include "server/social/StoreCatalogue.h"
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
+#include "server/storage/SqliteEngine.h"
+#include "server/storage/Transaction.h"
 #include "server/storage/WalCheckpointer.h"
 
 namespace {
@@ -71,19 +73,26 @@ int run(server::ServerConfig config) {
   std::unique_ptr<server::Database> database;
   int migrations = 0;
   std::unique_ptr<server::WalCheckpointer> checkpointer;
+  const std::string location = config.databaseLocation();
   try {
-    database = std::make_unique<server::Database>(dataDir / "quintara.db");
+    database = std::make_unique<server::Database>(location);
     migrations = server::migrate(*database);
-    checkpointer = std::make_unique<server::WalCheckpointer>(
-        dataDir / "quintara.db", std::chrono::milliseconds(500), kLogRestartFrames,
-        [&logger](const std::string& error) { logger.line(error); });
-    database->onLogGrowth([&checkpointer](int frames) {
-      if (frames > 4 * kLogRestartFrames && checkpointer) {
-        checkpointer->hurry();
-      }
-    });
+    // PostgreSQL keeps its own log; a SQLite file's is copied by a thread of its own.
+    if (server::SqliteEngine* sqlite = database->sqlite()) {
+      checkpointer = std::make_unique<server::WalCheckpointer>(
+          sqlite->file(), std::chrono::milliseconds(500), kLogRestartFrames,
+          [&logger](const std::string& error) { logger.line(error); });
+      sqlite->onLogGrowth([&checkpointer](int frames) {
+        if (frames > 4 * kLogRestartFrames && checkpointer) {
+          checkpointer->hurry();
+        }
+      });
+    }
   } catch (const std::exception& e) {
-    return fail("data directory " + dataDir.string() + " unusable: " + e.what());
+    if (config.storageUrl.empty()) {
+      return fail("data directory " + dataDir.string() + " unusable: " + e.what());
+    }
+    return fail("database unusable: " + std::string(e.what()));
   }
 
   auto accounts = std::make_shared<server::SocialAccounts>();
@@ -141,14 +150,16 @@ int run(server::ServerConfig config) {
                                    server::SocialSettings::fromConfig(config, http->port()));
     // The packages on sale are a setting; without one the schema's stay.
     if (const auto catalogue = server::StoreCatalogue::fromSettings(config.settings)) {
-      server::StoreCatalogue(*database).replace(*catalogue);
+      // Servers starting together on one database may race here: the loser writes again.
+      server::Transaction::run(*database,
+                               [&] { server::StoreCatalogue(*database).replace(*catalogue); });
     }
   } catch (const std::exception& e) {
     return fail(e.what());
   }
 
   if (migrations > 0) {
-    logger.line("database " + (dataDir / "quintara.db").string() + " brought to schema version " +
+    logger.line("database " + database->location() + " brought to schema version " +
                 std::to_string(server::latestSchemaVersion()));
   }
 

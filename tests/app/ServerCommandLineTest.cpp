@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--http-port", " 80"}, "--http-port"},
                     BadCase{{"--data-dir", ""}, "--data-dir"},
                     BadCase{{"--config", ""}, "--config"},
+                    BadCase{{"--storage-url", ""}, "--storage-url"},
                     BadCase{{"--starting-chips", "-1"}, "--starting-chips"},
                     BadCase{{"--starting-chips", "1e3"}, "--starting-chips"},
                     BadCase{{"--starting-chips", "9007199254740993"}, "--starting-chips"},
@@ -112,7 +113,8 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   const ServerCommandLine flags =
       parse({"--config", path_.string(), "--host", "::1", "--port", "0", "--http-port", "0",
              "--starting-chips", "9007199254740992", "--data-dir", "/tmp/q", "--seed",
-             "18446744073709551615", "--bus", "redis://127.0.0.1:7001"});
+             "18446744073709551615", "--bus", "redis://127.0.0.1:7001", "--storage-url",
+             "postgresql://qx@db:5432/game"});
   ASSERT_TRUE(flags.config) << flags.message;
   EXPECT_EQ(flags.config->host, "::1");
   EXPECT_EQ(flags.config->port, 0);
@@ -121,6 +123,7 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   EXPECT_EQ(flags.config->dataDir, "/tmp/q");
   EXPECT_EQ(flags.config->seed, 18446744073709551615ULL);
   EXPECT_EQ(flags.config->busUrl, "redis://127.0.0.1:7001");
+  EXPECT_EQ(flags.config->databaseLocation(), "postgresql://qx@db:5432/game");
 }
 
 TEST_F(ServerSettingsFile, AnUnusableFileExitsOneNamingIt) {

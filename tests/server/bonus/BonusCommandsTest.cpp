@@ -11,6 +11,7 @@
 #include "server/storage/Ledger.h"
 #include "server/storage/Migrations.h"
 #include "tests/server/social/FakeCommandContext.h"
+#include "tests/server/support/ScratchDatabase.h"
 
 namespace quintara::server {
 namespace {
@@ -26,7 +27,7 @@ constexpr std::int64_t kIntervalMs = 180 * kMinuteMs;
 
 class BonusCommandsTest : public ::testing::Test {
  protected:
-  BonusCommandsTest() : db_(":memory:"), ctx_(db_) {
+  BonusCommandsTest() : db_(scratch_.location()), ctx_(db_) {
     migrate(db_);
     registerBonusCommands(registry_, BonusSettings{{kBonus, kInterval}});
     // Early in a UTC day, so that the interval never crosses midnight unless a test says so.
@@ -59,6 +60,7 @@ class BonusCommandsTest : public ::testing::Test {
   }
   static bool succeeded(const TypedObject& answer) { return answer.getBool("success") == true; }
 
+  testing::ScratchDatabase scratch_;
   Database db_;
   testing::FakeCommandContext ctx_;
   CommandRegistry registry_;

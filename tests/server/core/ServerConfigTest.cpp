@@ -56,6 +56,27 @@ TEST(ServerConfig, ReadsEveryKeyAndAnchorsRelativePaths) {
   EXPECT_EQ(config.presenceTtl, std::chrono::seconds(5));
 }
 
+TEST(ServerConfig, TheStorageIsTheDataDirectorysFileUnlessAFileOrAUrlIsSet) {
+  testing::TempDir dir;
+  struct Case {
+    std::string json;
+    std::string location;
+  };
+  const std::vector<Case> cases = {
+      {R"({"dataDir": "/srv/q"})", "/srv/q/quintara.db"},
+      {R"({"dataDir": "/srv/q", "storage": {}})", "/srv/q/quintara.db"},
+      {R"({"storage": {"url": "postgresql://qx@db:5432/game"}})", "postgresql://qx@db:5432/game"},
+      {R"({"storage": {"url": "postgres://db/game"}})", "postgres://db/game"},
+      {R"({"storage": {"url": "game.db"}})", (dir.path() / "game.db").string()},
+      {R"({"storage": {"url": "/var/game.db"}})", "/var/game.db"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ServerConfig::load(write(dir, c.json)).databaseLocation(), c.location) << c.json;
+  }
+  EXPECT_THROW(ServerConfig::load(write(dir, R"({"storage": {"url": 5}})")), ConfigError);
+  EXPECT_THROW(ServerConfig::load(write(dir, R"({"storage": "x"})")), ConfigError);
+}
+
 TEST(ServerConfig, BadFilesAreRefusedNamingTheProblem) {
   struct Case {
     const char* text;

@@ -30,6 +30,7 @@
 #include "server/storage/Migrations.h"
 #include "server/storage/Transaction.h"
 #include "tests/server/social/FakeCommandContext.h"
+#include "tests/server/support/ScratchDatabase.h"
 #include "tests/server/support/TempDir.h"
 
 namespace quintara::server {
@@ -139,7 +140,7 @@ std::string statusLineOf(const std::string& response) {
 
 class HttpBoundsTest : public ::testing::Test {
  protected:
-  HttpBoundsTest() : db_(":memory:"), ctx_(db_), logger_([](std::string_view) {}) {
+  HttpBoundsTest() : db_(scratch_.location()), ctx_(db_), logger_([](std::string_view) {}) {
     migrate(db_);
     player_ = AccountStore(db_)
                   .findOrCreateGuest("device-1", NewAccount{.displayName = "Guest"}, 1000, ctx_.now)
@@ -200,6 +201,7 @@ class HttpBoundsTest : public ::testing::Test {
 
   testing::TempDir dir_;
   std::mutex mutex_;
+  testing::ScratchDatabase scratch_;
   Database db_;
   testing::FakeCommandContext ctx_;
   Logger logger_;

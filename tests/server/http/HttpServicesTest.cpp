@@ -23,6 +23,7 @@
 #include "server/storage/Migrations.h"
 #include "server/storage/Transaction.h"
 #include "tests/server/social/FakeCommandContext.h"
+#include "tests/server/support/ScratchDatabase.h"
 #include "tests/server/support/TempDir.h"
 
 namespace quintara::server {
@@ -67,7 +68,7 @@ std::string readFile(const std::filesystem::path& file) {
 class HttpServicesTest : public ::testing::Test {
  protected:
   HttpServicesTest()
-      : db_(":memory:"), ctx_(db_), logger_([this](std::string_view line) {
+      : db_(scratch_.location()), ctx_(db_), logger_([this](std::string_view line) {
           std::lock_guard lock(mutex_);
           log_.emplace_back(line);
         }) {
@@ -150,6 +151,7 @@ class HttpServicesTest : public ::testing::Test {
 
   testing::TempDir dir_;
   std::mutex mutex_;
+  testing::ScratchDatabase scratch_;
   Database db_;
   testing::FakeCommandContext ctx_;
   std::vector<std::string> log_;

@@ -15,6 +15,7 @@
 #include "server/storage/Database.h"
 #include "server/storage/Ledger.h"
 #include "server/storage/Migrations.h"
+#include "tests/server/support/ScratchDatabase.h"
 
 namespace quintara::server::testing {
 
@@ -22,7 +23,7 @@ class SlotTestContext : public CommandContext {
  public:
   static constexpr std::int64_t kStartingChips = 100000;
 
-  SlotTestContext() : db_(":memory:") {
+  SlotTestContext() : db_(scratch_.location()) {
     migrate(db_);
     userId_ = AccountStore(db_)
                   .findOrCreateGuest("device-a", NewAccount{}, kStartingChips, now_)
@@ -56,6 +57,7 @@ class SlotTestContext : public CommandContext {
   }
 
  private:
+  ScratchDatabase scratch_;
   Database db_;
   ServerConfig config_;
   std::mt19937_64 random_{1};

@@ -15,6 +15,7 @@
 #include "server/storage/Ledger.h"
 #include "server/storage/Migrations.h"
 #include "tests/server/social/FakeCommandContext.h"
+#include "tests/server/support/ScratchDatabase.h"
 
 namespace quintara::server {
 namespace {
@@ -28,7 +29,7 @@ const std::string kPictures = "http://127.0.0.1:8080";
 
 class SocialCommandsTest : public ::testing::Test {
  protected:
-  SocialCommandsTest() : db_(":memory:"), ctx_(db_) {
+  SocialCommandsTest() : db_(scratch_.location()), ctx_(db_) {
     migrate(db_);
     registerSocialCommands(registry_, SocialSettings{kGift, {kPictures}, 100});
     ann_ = guest("ann-device", "Ann");
@@ -87,6 +88,7 @@ class SocialCommandsTest : public ::testing::Test {
   }
   std::int64_t chips(std::int64_t user) { return Ledger(db_).balance(user); }
 
+  testing::ScratchDatabase scratch_;
   Database db_;
   testing::FakeCommandContext ctx_;
   CommandRegistry registry_;

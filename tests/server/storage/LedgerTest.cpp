@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "server/storage/AccountStore.h"
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
 #include "server/storage/Transaction.h"
+#include "tests/server/support/BackendTest.h"
 #include "tests/server/support/TempDir.h"
 
 namespace quintara::server {
@@ -29,19 +33,24 @@ std::int64_t ledgerRows(Database& db) {
   return q.int64(0);
 }
 
-class LedgerTest : public ::testing::Test {
+class LedgerTest : public testing::BackendTest {
  protected:
-  LedgerTest() : db_(":memory:") {
-    migrate(db_);
-    alice_ = newGuest(db_, "alice-device", 1000);
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) {
+      return;
+    }
+    db_ = &db();
+    migrate(*db_);
+    alice_ = newGuest(*db_, "alice-device", 1000);
   }
 
-  Database db_;
+  Database* db_ = nullptr;
   std::int64_t alice_ = 0;
 };
 
-TEST_F(LedgerTest, AMovementChangesTheBalanceAndIsRecorded) {
-  Ledger ledger(db_);
+TEST_P(LedgerTest, AMovementChangesTheBalanceAndIsRecorded) {
+  Ledger ledger(*db_);
   EXPECT_EQ(ledger.move(alice_, -300, "spin.bet", "tier 1", kNow), 700);
   EXPECT_EQ(ledger.move(alice_, 50, "spin.win", "", kNow + 1), 750);
   EXPECT_EQ(ledger.balance(alice_), 750);
@@ -56,23 +65,23 @@ TEST_F(LedgerTest, AMovementChangesTheBalanceAndIsRecorded) {
   EXPECT_TRUE(ledger.audit().empty());
 }
 
-TEST_F(LedgerTest, AFailureLaterInTheRequestUndoesBalanceAndRowTogether) {
-  const std::int64_t rows = ledgerRows(db_);
+TEST_P(LedgerTest, AFailureLaterInTheRequestUndoesBalanceAndRowTogether) {
+  const std::int64_t rows = ledgerRows(*db_);
   try {
-    Transaction request(db_);
-    Ledger(db_).move(alice_, -400, "spin.bet", "", kNow);
+    Transaction request(*db_);
+    Ledger(*db_).move(alice_, -400, "spin.bet", "", kNow);
     throw std::runtime_error("the handler fails after the debit");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(Ledger(db_).balance(alice_), 1000);
-  EXPECT_EQ(ledgerRows(db_), rows);
+  EXPECT_EQ(Ledger(*db_).balance(alice_), 1000);
+  EXPECT_EQ(ledgerRows(*db_), rows);
 }
 
-TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
-  Ledger ledger(db_);
+TEST_P(LedgerTest, RefusedMovementsChangeNothing) {
+  Ledger ledger(*db_);
   ledger.move(alice_, std::numeric_limits<std::int64_t>::max() - 1000, "test.fill", "", kNow);
   const std::int64_t before = ledger.balance(alice_);
-  const std::int64_t rows = ledgerRows(db_);
+  const std::int64_t rows = ledgerRows(*db_);
 
   EXPECT_THROW(ledger.move(alice_, -before - 1, "spin.bet", "", kNow), InsufficientChips);
   EXPECT_THROW(ledger.move(alice_, 1, "spin.win", "", kNow), std::overflow_error);
@@ -81,18 +90,21 @@ TEST_F(LedgerTest, RefusedMovementsChangeNothing) {
   EXPECT_EQ(ledger.move(alice_, 0, "spin.win", "", kNow), before);
 
   EXPECT_EQ(ledger.balance(alice_), before);
-  EXPECT_EQ(ledgerRows(db_), rows);
+  EXPECT_EQ(ledgerRows(*db_), rows);
 }
 
-TEST_F(LedgerTest, AuditFindsABalanceChangedBehindTheLedger) {
-  const std::int64_t bob = newGuest(db_, "bob-device", 10);
-  db_.execute("UPDATE balances SET chips = chips + 1 WHERE user_id = ?1", bob);
-  EXPECT_EQ(Ledger(db_).audit(), std::vector<std::int64_t>{bob});
+TEST_P(LedgerTest, AuditFindsABalanceChangedBehindTheLedger) {
+  const std::int64_t bob = newGuest(*db_, "bob-device", 10);
+  db_->execute("UPDATE balances SET chips = chips + 1 WHERE user_id = ?1", bob);
+  EXPECT_EQ(Ledger(*db_).audit(), std::vector<std::int64_t>{bob});
 }
 
-TEST(LedgerPersistence, ChipsAreConservedAcrossCloseAndReopen) {
-  testing::TempDir dir;
-  const auto file = dir / "ledger.db";
+INSTANTIATE_TEST_SUITE_P(Engines, LedgerTest, testing::kBothBackends, testing::backendParamName);
+
+class LedgerPersistence : public testing::BackendTest {};
+
+TEST_P(LedgerPersistence, ChipsAreConservedAcrossCloseAndReopen) {
+  const std::string file = location();
   std::vector<std::int64_t> players;
   std::map<std::int64_t, std::int64_t> balances;
   constexpr std::int64_t kStart = 5000;
@@ -133,6 +145,74 @@ TEST(LedgerPersistence, ChipsAreConservedAcrossCloseAndReopen) {
   EXPECT_EQ(ledger.totalChips(), kStart * 5);
   EXPECT_TRUE(ledger.audit().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LedgerPersistence, testing::kBothBackends,
+                         testing::backendParamName);
+
+// Several servers on one database: each thread is one, with its own connection, moving chips
+// between the same few players at once.
+class LedgerConcurrency : public testing::BackendTest {};
+
+TEST_P(LedgerConcurrency, ConcurrentTransfersKeepEveryBalanceEqualToItsMovements) {
+  migrate(db());
+  constexpr std::int64_t kStart = 1000;
+  constexpr int kThreads = 4;
+  constexpr int kRequests = 80;
+  std::vector<std::int64_t> players;
+  for (int i = 0; i < 4; ++i) {
+    players.push_back(newGuest(db(), "device-" + std::to_string(i), kStart));
+  }
+  std::atomic<int> rowsWritten{0};
+  std::atomic<int> refused{0};
+  std::mutex errorsMutex;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        Database own(location());
+        Ledger ledger(own);
+        std::mt19937 random(100 + t);
+        for (int i = 0; i < kRequests; ++i) {
+          const std::int64_t from = players[random() % players.size()];
+          const std::int64_t to = players[random() % players.size()];
+          const std::int64_t amount = 1 + random() % 400;
+          const std::string reference = std::to_string(t) + ":" + std::to_string(i);
+          try {
+            Transaction::run(own, [&] {
+              ledger.move(from, -amount, "test.send", reference, kNow + i);
+              ledger.move(to, amount, "test.receive", reference, kNow + i);
+            });
+            rowsWritten += 2;
+          } catch (const InsufficientChips&) {
+            ++refused;
+          }
+        }
+      } catch (const std::exception& e) {
+        const std::lock_guard lock(errorsMutex);
+        errors.push_back(e.what());
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  Ledger ledger(db());
+  EXPECT_TRUE(ledger.audit().empty());
+  EXPECT_EQ(ledger.totalChips(), kStart * static_cast<std::int64_t>(players.size()));
+  // Every committed transfer left exactly its two rows, and no refused one left any.
+  EXPECT_EQ(ledgerRows(db()), static_cast<std::int64_t>(players.size()) + rowsWritten.load());
+  EXPECT_EQ(rowsWritten.load() / 2 + refused.load(), kThreads * kRequests);
+  for (const std::int64_t p : players) {
+    const auto last = ledger.history(p, 1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].balanceAfter, ledger.balance(p)) << "player " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LedgerConcurrency, testing::kBothBackends,
+                         testing::backendParamName);
 
 }  // namespace
 }  // namespace quintara::server

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "server/storage/Database.h"
 #include "server/storage/DatabaseError.h"
+#include "tests/server/support/BackendTest.h"
 #include "tests/server/support/TempDir.h"
 
 namespace quintara::server {
@@ -11,72 +16,121 @@ namespace {
 
 std::vector<std::string> tableNames(Database& db) {
   std::vector<std::string> names;
-  auto q = db.query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+  auto q = db.dialect() == SqlDialect::Sqlite
+               ? db.query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")
+               : db.query(
+                     "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                     "current_schema() AND table_name <> 'schema_version' ORDER BY table_name");
   while (q.next()) {
     names.push_back(q.text(0));
   }
   return names;
 }
 
-TEST(Migrations, VersionsAreConsecutiveFromOne) {
+TEST(Migrations, VersionsAreConsecutiveFromOneWithSqlForBothEngines) {
   int expected = 1;
   for (const Migration& m : migrations()) {
     EXPECT_EQ(m.version, expected++) << m.name;
+    EXPECT_FALSE(m.sqlite.empty()) << m.name;
+    EXPECT_FALSE(m.postgres.empty()) << m.name;
   }
   EXPECT_EQ(latestSchemaVersion(), expected - 1);
 }
 
-TEST(Migrations, CreateEveryTableOnAFreshDatabase) {
-  testing::TempDir dir;
-  Database db(dir / "fresh.db");
-  EXPECT_EQ(schemaVersion(db), 0);
-  EXPECT_EQ(migrate(db), static_cast<int>(migrations().size()));
-  EXPECT_EQ(schemaVersion(db), latestSchemaVersion());
+class MigrationsTest : public testing::BackendTest {};
+
+TEST_P(MigrationsTest, CreateEveryTableOnAFreshDatabase) {
+  EXPECT_EQ(schemaVersion(db()), 0);
+  EXPECT_EQ(migrate(db()), static_cast<int>(migrations().size()));
+  EXPECT_EQ(schemaVersion(db()), latestSchemaVersion());
   const std::vector<std::string> expected = {
       "accounts", "balances", "bonus_games", "chip_bonuses", "follows",   "gift_sends",
       "jackpots", "ledger",   "messages",    "products",     "purchases", "user_slots"};
-  EXPECT_EQ(tableNames(db), expected);
+  EXPECT_EQ(tableNames(db()), expected);
 }
 
-TEST(Migrations, ReopeningKeepsDataAndRunsNothing) {
-  testing::TempDir dir;
+TEST_P(MigrationsTest, ReopeningKeepsDataAndRunsNothing) {
   {
-    Database db(dir / "kept.db");
-    migrate(db);
-    db.execute("INSERT INTO accounts (social_id, display_name, created_ms) VALUES ('s1', 'A', 1)");
+    Database first(location());
+    migrate(first);
+    first.execute(
+        "INSERT INTO accounts (social_id, display_name, created_ms) VALUES ('s1', 'A', 1)");
   }
-  Database db(dir / "kept.db");
-  EXPECT_EQ(migrate(db), 0);
-  EXPECT_EQ(schemaVersion(db), latestSchemaVersion());
-  auto q = db.query("SELECT display_name FROM accounts WHERE social_id = 's1'");
+  Database again(location());
+  EXPECT_EQ(migrate(again), 0);
+  EXPECT_EQ(schemaVersion(again), latestSchemaVersion());
+  auto q = again.query("SELECT display_name FROM accounts WHERE social_id = 's1'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.text(0), "A");
 }
 
-TEST(Migrations, RefuseADatabaseOfANewerServer) {
-  testing::TempDir dir;
-  {
-    Database db(dir / "newer.db");
-    migrate(db);
-    db.executeScript("PRAGMA user_version = " + std::to_string(latestSchemaVersion() + 1));
+TEST_P(MigrationsTest, RefuseADatabaseOfANewerServer) {
+  migrate(db());
+  if (onPostgres()) {
+    db().execute("UPDATE schema_version SET version = ?1", latestSchemaVersion() + 1);
+  } else {
+    db().executeScript("PRAGMA user_version = " + std::to_string(latestSchemaVersion() + 1));
   }
-  Database db(dir / "newer.db");
-  EXPECT_THROW(migrate(db), DatabaseError);
+  Database again(location());
+  EXPECT_THROW(migrate(again), DatabaseError);
 }
 
-TEST(Migrations, SchemaEnforcesTheInvariantsOfChips) {
-  Database db(":memory:");
-  migrate(db);
-  db.execute(
+TEST_P(MigrationsTest, SchemaEnforcesTheInvariantsOfChips) {
+  migrate(db());
+  db().execute(
       "INSERT INTO accounts (id, social_id, display_name, created_ms) VALUES (1, 's', 'A', 1)");
   // A balance below zero and an account that is both guest and social are refused by the schema
   // itself, whatever the code above it does.
-  EXPECT_THROW(db.execute("INSERT INTO balances (user_id, chips) VALUES (1, -1)"), DatabaseError);
-  EXPECT_THROW(db.execute("INSERT INTO accounts (guest_key, social_id, display_name, created_ms) "
-                          "VALUES (x'00', 't', 'B', 1)"),
-               DatabaseError);
-  EXPECT_THROW(db.execute("INSERT INTO balances (user_id, chips) VALUES (99, 5)"), DatabaseError);
+  const std::vector<std::string> refused = {
+      "INSERT INTO balances (user_id, chips) VALUES (1, -1)",
+      "INSERT INTO accounts (guest_key, social_id, display_name, created_ms) "
+      "VALUES (?1, 't', 'B', 1)",
+      "INSERT INTO balances (user_id, chips) VALUES (99, 5)",
+  };
+  for (const std::string& sql : refused) {
+    try {
+      if (sql.find("?1") != std::string::npos) {
+        db().execute(sql, std::vector<std::uint8_t>{0});
+      } else {
+        db().execute(sql);
+      }
+      ADD_FAILURE() << "accepted: " << sql;
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.isConstraint()) << e.what();
+    }
+  }
 }
+
+TEST_P(MigrationsTest, ServersStartingTogetherRunEachMigrationOnce) {
+  constexpr int kServers = 4;
+  std::atomic<int> applied{0};
+  std::mutex errorsMutex;
+  std::vector<std::string> errors;
+  std::vector<std::thread> servers;
+  for (int i = 0; i < kServers; ++i) {
+    servers.emplace_back([&] {
+      try {
+        Database own(location());
+        applied += migrate(own);
+      } catch (const std::exception& e) {
+        const std::lock_guard lock(errorsMutex);
+        errors.push_back(e.what());
+      }
+    });
+  }
+  for (auto& server : servers) {
+    server.join();
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(applied.load(), static_cast<int>(migrations().size()));
+  EXPECT_EQ(schemaVersion(db()), latestSchemaVersion());
+  auto products = db().query("SELECT COUNT(*) FROM products");
+  ASSERT_TRUE(products.next());
+  EXPECT_EQ(products.int64(0), 5) << "the seed rows went in once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MigrationsTest, testing::kBothBackends,
+                         testing::backendParamName);
 
 }  // namespace
 }  // namespace quintara::server

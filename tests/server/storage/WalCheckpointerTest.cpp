@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/storage/Database.h"
+#include "server/storage/SqliteEngine.h"
 #include "server/storage/Transaction.h"
 #include "tests/server/support/TempDir.h"
 
@@ -13,7 +14,7 @@ TEST(WalCheckpointer, CopiesTheLogSoThatTheWriterCanRestartIt) {
   testing::TempDir dir;
   const auto file = dir / "wal.db";
   Database db(file);
-  db.setAutoCheckpoint(0);
+  db.sqlite()->setAutoCheckpoint(0);
   db.executeScript("CREATE TABLE t (v INTEGER)");
   for (int i = 0; i < 200; ++i) {
     Transaction t(db);

@@ -22,7 +22,14 @@ TestServer::TestServer(TestServerOptions options)
   config_.startingChips = options.startingChips;
   config_.seed = options.seed;
 
-  database_ = std::make_unique<Database>(dataDir_ / "quintara.db");
+  // A server restarted on the same data directory finds its database there; a fresh one runs
+  // on the engine the environment asks for.
+  if (options.dataDir.empty() && ScratchDatabase::fromEnvironment() == TestBackend::Postgres) {
+    scratch_.emplace(TestBackend::Postgres);
+    database_ = std::make_unique<Database>(scratch_->location());
+  } else {
+    database_ = std::make_unique<Database>((dataDir_ / "quintara.db").string());
+  }
   migrate(*database_);
   if (options.setup) {
     options.setup(registry_, *database_);

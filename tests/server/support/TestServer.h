@@ -27,6 +27,7 @@
 #include "server/storage/Database.h"
 #include "tests/server/support/FakeTokenVerifier.h"
 #include "tests/server/support/ManualClock.h"
+#include "tests/server/support/ScratchDatabase.h"
 #include "tests/server/support/TempDir.h"
 
 namespace quintara::server::testing {
@@ -78,6 +79,7 @@ class TestServer {
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;
   Logger logger_;
+  std::optional<ScratchDatabase> scratch_;
   std::unique_ptr<Database> database_;
   CommandRegistry registry_;
   asio::io_context io_;

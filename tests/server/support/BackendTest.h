@@ -1,0 +1,51 @@
+#pragma once
+// Base of tests that run every case on both storage engines: each case gets a fresh database of
+// its own, opened as db(); the PostgreSQL cases skip, saying why, when there is no PostgreSQL.
+//
+//   class LedgerTest : public BackendTest {};
+//   TEST_P(LedgerTest, ...) { Ledger(db()) ... }
+//   INSTANTIATE_TEST_SUITE_P(Engines, LedgerTest, kBothBackends, backendParamName);
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/storage/Database.h"
+#include "tests/server/support/ScratchDatabase.h"
+
+namespace quintara::server::testing {
+
+class BackendTest : public ::testing::TestWithParam<TestBackend> {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (!ScratchDatabase::available(GetParam(), &reason)) {
+      GTEST_SKIP() << reason;
+    }
+    scratch_.emplace(GetParam());
+    db_ = std::make_unique<Database>(scratch_->location());
+  }
+  void TearDown() override {
+    db_.reset();
+    scratch_.reset();
+  }
+
+  Database& db() { return *db_; }
+  // For more connections to the same database.
+  const std::string& location() const { return scratch_->location(); }
+  bool onPostgres() const { return GetParam() == TestBackend::Postgres; }
+
+ private:
+  std::optional<ScratchDatabase> scratch_;
+  std::unique_ptr<Database> db_;
+};
+
+inline const auto kBothBackends = ::testing::Values(TestBackend::Sqlite, TestBackend::Postgres);
+
+inline std::string backendParamName(const ::testing::TestParamInfo<TestBackend>& info) {
+  return backendName(info.param);
+}
+
+}  // namespace quintara::server::testing
