@@ -49,6 +49,8 @@ constexpr long long LOBBY_MS = 10000;
 constexpr std::chrono::seconds SCREEN_WALL{20};
 // A count-up ends within a second.
 constexpr long long COUNT_UP_MS = 2000;
+// The longest a wait for an answer blocks before the alerts and the deadline are looked at again.
+constexpr int AWAIT_SLICE_MS = 50;
 
 // The first node of that name below `root` that is visible on the stage, depth first.
 Node* findVisible(Node& root, std::string_view name) {
@@ -193,13 +195,20 @@ void Autoplay::waitForServer(const std::function<bool()>& done, const std::strin
       throw Failure{what};
     }
     std::size_t delivered = 0;
-    if (const auto& client = game::MainCommand::getInstance().clientToServerCommand.client()) {
+    const auto& client = game::MainCommand::getInstance().clientToServerCommand.client();
+    if (client) {
       delivered = client->poll();
     }
     // What the answers started for now (posted extension reports, zero-delay tasks).
     loop.advance(0);
     if (delivered == 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      if (client && client->awaitingReply()) {
+        // Woken by the answer itself rather than a sleep's granularity (a spin's answer takes
+        // some 0.1 ms on loopback, a sleep as long again).
+        client->waitForReply(AWAIT_SLICE_MS);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     }
   }
 }

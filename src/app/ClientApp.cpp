@@ -1,7 +1,10 @@
 #include "app/ClientApp.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -33,9 +36,15 @@ namespace {
 
 // Set by SIGINT/SIGTERM; the loop ends cleanly (stores flushed) at its next turn.
 volatile std::sig_atomic_t stopSignal = 0;
+// Written by the handler too, so that a loop asleep on its sources wakes for the signal.
+int signalPipe[2] = {-1, -1};
 
 void onStopSignal(int) {
   stopSignal = 1;
+  if (signalPipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+  }
 }
 
 // How long the virtual-time idle wait sleeps when it has a window to keep responsive.
@@ -182,6 +191,9 @@ int ClientApp::run() {
   }
 
   stopSignal = 0;
+  if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    signalPipe[0] = signalPipe[1] = -1;
+  }
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
 
@@ -200,7 +212,14 @@ int ClientApp::run() {
     methods->install(*server);
     installGameMethods(*server, script);
     if (!runtime.virtualTime()) {
-      serverSource = loop.addSource([&server] { server->pollOnce(0); });
+      runtime::Loop::Wake wake;
+      wake.prepare = [&server, &loop](std::vector<pollfd>& fds, runtime::Micros& pollBy) {
+        if (const int longest = server->waitSet(fds); longest >= 0) {
+          pollBy = std::min(pollBy, loop.now() + runtime::millis(longest));
+        }
+        return true;
+      };
+      serverSource = loop.addSource([&server] { server->pollOnce(0); }, {}, std::move(wake));
     }
     std::cout << "quintara ready automation=127.0.0.1:" << server->port() << std::endl;
   }
@@ -210,11 +229,23 @@ int ClientApp::run() {
   }
   addSounds();
 
-  const runtime::TaskId signalSource = loop.addSource([&loop] {
-    if (stopSignal != 0) {
-      loop.quit();
+  runtime::Loop::Wake signalWake;
+  signalWake.prepare = [](std::vector<pollfd>& fds, runtime::Micros&) {
+    if (signalPipe[0] >= 0) {
+      fds.push_back({signalPipe[0], POLLIN, 0});
     }
-  });
+    return signalPipe[0] >= 0;
+  };
+  const runtime::TaskId signalSource = loop.addSource(
+      [&loop] {
+        char drained[16];
+        while (signalPipe[0] >= 0 && ::read(signalPipe[0], drained, sizeof drained) > 0) {
+        }
+        if (stopSignal != 0) {
+          loop.quit();
+        }
+      },
+      {}, std::move(signalWake));
 
   if (!runtime.virtualTime()) {
     loop.run();
@@ -247,6 +278,12 @@ int ClientApp::run() {
   loop.removeFrameHook(paceHook);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  for (int& end : signalPipe) {
+    if (end >= 0) {
+      ::close(end);
+      end = -1;
+    }
+  }
   runtime.attachDisplay(nullptr, runtime::PresentMode::OnDemand);
   methods.reset();
   server.reset();

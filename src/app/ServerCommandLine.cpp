@@ -50,8 +50,8 @@ std::optional<std::uint64_t> parseSeed(const std::string& text) {
 
 ServerCommandLine ServerCommandLine::parse(int argc, const char* const* argv) {
   CLI::App cli("The reference game server of Quintara", "quintara-server");
-  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed, bus,
-      storageUrl;
+  std::optional<std::string> host, port, httpPort, dataDir, configFile, startingChips, seed,
+      storageUrl, bus;
   cli.add_option("--host", host, "address to listen on (game and HTTP)")->type_name("HOST");
   cli.add_option("--port", port, "game port; 0 picks a free port")->type_name("N");
   cli.add_option("--http-port", httpPort, "HTTP services' port; 0 picks a free port")

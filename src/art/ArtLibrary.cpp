@@ -2,6 +2,7 @@
 
 #include "art/bars/BarsArt.h"
 #include "art/effects/EffectArt.h"
+#include "art/effects/IdleArt.h"
 #include "art/frame/FrameArt.h"
 #include "art/gift/GiftArt.h"
 #include "art/machine/MachineArt.h"
@@ -20,6 +21,7 @@ void registerArt(runtime::SymbolLibrary& library) {
   registerMachineArt(library);
   registerMachineContainerArt(library);
   registerEffectArt(library);
+  IdleArt::registerSymbols(library);
   registerBarsArt(library);
   registerMobArt(library);
   registerGiftArt(library);

@@ -85,23 +85,12 @@ void AutomationServer::pollOnce(int timeoutMs) {
   if (pending_ && pending_->answered) {
     pending_.reset();  // answered later, from the loop
   }
-  const bool ready = client_ && !pending_ && client_->hasLine();
   pollSet_.clear();
-  pollSet_.push_back({listener_.fd(), POLLIN, 0});
-  if (client_) {
-    const short events = static_cast<short>((client_->peerDone() ? 0 : POLLIN) |
-                                            (client_->wantsWrite() ? POLLOUT : 0));
-    pollSet_.push_back({client_->fd(), events, 0});
+  const int longest = waitSet(pollSet_);
+  if (longest >= 0 && (timeoutMs < 0 || timeoutMs > longest)) {
+    timeoutMs = longest;
   }
-  for (const auto& l : lingering_) {
-    const short events = static_cast<short>((l.connection.peerDone() ? 0 : POLLIN) |
-                                            (l.connection.wantsWrite() ? POLLOUT : 0));
-    pollSet_.push_back({l.connection.fd(), events, 0});
-  }
-  if (!lingering_.empty() && (timeoutMs < 0 || timeoutMs > 100)) {
-    timeoutMs = 100;  // to close lingering connections in time
-  }
-  ::poll(pollSet_.data(), pollSet_.size(), ready ? 0 : timeoutMs);
+  ::poll(pollSet_.data(), pollSet_.size(), timeoutMs);
   // The current client first: one that just left makes room for one that just came.
   readClient();
   runRequests();
@@ -116,6 +105,24 @@ void AutomationServer::pollOnce(int timeoutMs) {
   }
   drainLingering();
   inPoll_ = false;
+}
+
+int AutomationServer::waitSet(std::vector<pollfd>& fds) const {
+  fds.push_back({listener_.fd(), POLLIN, 0});
+  if (client_) {
+    const short events = static_cast<short>((client_->peerDone() ? 0 : POLLIN) |
+                                            (client_->wantsWrite() ? POLLOUT : 0));
+    fds.push_back({client_->fd(), events, 0});
+  }
+  for (const auto& l : lingering_) {
+    const short events = static_cast<short>((l.connection.peerDone() ? 0 : POLLIN) |
+                                            (l.connection.wantsWrite() ? POLLOUT : 0));
+    fds.push_back({l.connection.fd(), events, 0});
+  }
+  if (client_ && (!pending_ || pending_->answered) && client_->hasLine()) {
+    return 0;  // a request is waiting to run
+  }
+  return lingering_.empty() ? -1 : 100;  // lingering connections are closed in time
 }
 
 void AutomationServer::readClient() {

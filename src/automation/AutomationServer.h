@@ -62,6 +62,10 @@ class AutomationServer {
   // accepts, reads, runs the complete requests and writes the answers. A call made while a
   // request runs (a request that runs the loop, which polls its sources) returns at once.
   void pollOnce(int timeoutMs = 0);
+  // What pollOnce waits on, for a loop that sleeps between polls: appends the sockets with their
+  // events and returns the longest the wait may last in ms (0: a request can run now, -1: no
+  // bound).
+  int waitSet(std::vector<pollfd>& fds) const;
   // Writes the queued answers, waiting up to timeoutMs for the socket (before exiting).
   void flush(int timeoutMs);
   bool clientConnected() const { return client_ != nullptr; }

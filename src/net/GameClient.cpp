@@ -108,6 +108,11 @@ int GameClient::socketHandle() const {
   return impl_->transport->nativeHandle();
 }
 
+bool GameClient::busyWithoutInput() const {
+  return !impl_->pending.empty() || impl_->transport->sending() ||
+         impl_->session.state() == ConnectionState::Connecting;
+}
+
 std::optional<std::int64_t> GameClient::nextDeadline() const {
   return impl_->session.deadline();
 }

@@ -74,6 +74,9 @@ class GameClient {
   // The socket's native handle while connected or connecting, else -1: readable means poll()
   // has input. Optional for a loop that waits between frames.
   int socketHandle() const;
+  // For such a loop: whether poll() has work that the socket's readability would not announce
+  // (notifications waiting, bytes being written, a connection being made). Cheap.
+  bool busyWithoutInput() const;
   // When the next bound expires (microseconds of `now`): the handshake's while connecting, then
   // the oldest awaited answer's when there is a reply bound.
   std::optional<std::int64_t> nextDeadline() const;

@@ -43,6 +43,8 @@ class TcpTransport final : public Transport {
     return io_.run_one_for(limit);
   }
 
+  bool sending() const override { return conn_ && conn_->open && !conn_->queue.empty(); }
+
   int nativeHandle() const override {
     if (!conn_ || !conn_->socket.is_open())
       return -1;

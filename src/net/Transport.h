@@ -38,6 +38,9 @@ class Transport {
   // The socket's native handle while a connection is open, else -1 (for a loop that waits on
   // readiness between frames).
   virtual int nativeHandle() const = 0;
+  // Whether bytes are queued or being written (their completion comes from a poll, not from the
+  // socket becoming readable).
+  virtual bool sending() const = 0;
 };
 
 // The TCP transport over a private asio io_context. `events` must outlive the transport.

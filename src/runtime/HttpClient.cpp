@@ -207,10 +207,20 @@ HttpClient::HttpClient(Loop& loop, HttpOptions options)
   initCurlOnce();
   impl_->multi = curl_multi_init();
   Impl& impl = *impl_;
-  impl_->source =
-      loop.addSource([this] { poll(); }, {[&impl] { return impl.awaiting(); },
-                                          [&impl](int maxMs) { impl.waitForAnswer(maxMs); },
-                                          [&impl] { impl.giveUp(); }});
+  // At rest (nothing in flight) a real-clock loop need not wake for HTTP; transfers in flight
+  // are polled at the frame rate.
+  Loop::Wake wake;
+  wake.prepare = [&impl, &loop](std::vector<pollfd>&, Micros& pollBy) {
+    if (!impl.requests.empty()) {
+      pollBy = std::min(pollBy, loop.now() + loop.frameInterval());
+    }
+    return true;
+  };
+  impl_->source = loop.addSource(
+      [this] { poll(); },
+      {[&impl] { return impl.awaiting(); }, [&impl](int maxMs) { impl.waitForAnswer(maxMs); },
+       [&impl] { impl.giveUp(); }},
+      std::move(wake));
 }
 
 HttpClient::~HttpClient() {

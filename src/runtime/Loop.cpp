@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <optional>
-#include <thread>
 
 namespace quintara::runtime {
 
 namespace {
-
-constexpr Micros NEVER = std::numeric_limits<Micros>::max();
 
 // Callbacks that may add or remove callbacks while they run: additions wait in `pending` and
 // removals are marks, so the running function never moves; both are settled when no run is
@@ -34,6 +32,19 @@ class CallbackList {
     if (depth_ == 0) {
       settle();
     }
+  }
+
+  // Whether `test` holds for a live callback (pending ones, which run from the next turn, too).
+  template <class Test>
+  bool any(Test&& test) const {
+    for (const auto* list : {&items_, &pending_}) {
+      for (const Item& item : *list) {
+        if (!item.removed && test(item.fn)) {
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   // Calls `visit` with each live callback, in the order added.
@@ -76,9 +87,16 @@ class CallbackList {
   bool hasRemoved_ = false;
 };
 
+struct Hook {
+  std::function<void(Micros)> run;
+  std::function<bool()> hasWork;  // empty: needs every frame
+  bool needsFrame() const { return !hasWork || hasWork(); }
+};
+
 struct Source {
   std::function<void()> poll;
   Loop::Awaiting awaiting;
+  Loop::Wake wake;
   bool awaits() const { return awaiting.isAwaiting && awaiting.wait && awaiting.giveUp; }
 };
 
@@ -98,8 +116,9 @@ bool later(const Task& a, const Task& b) {
 
 struct Loop::Impl {
   std::vector<Task> tasks;  // a heap
-  CallbackList<std::function<void(Micros)>> hooks;
+  CallbackList<Hook> hooks;
   CallbackList<Source> sources;
+  std::vector<pollfd> wakeFds;  // reused by every sleep
   std::uint64_t nextId = 1;
   Micros frameOrigin = 0;  // frames are due at frameOrigin + k * interval, k >= 1
   std::uint64_t framesSinceOrigin = 0;
@@ -175,25 +194,34 @@ std::size_t Loop::pendingTasks() const {
                                                 [](const Task& t) { return !t.cancelled; }));
 }
 
-TaskId Loop::addFrameHook(std::function<void(Micros)> hook) {
+TaskId Loop::addFrameHook(std::function<void(Micros)> hook, std::function<bool()> hasWork) {
   if (!hook) {
     return {};
   }
   const std::uint64_t id = impl_->nextId++;
-  impl_->hooks.add(id, std::move(hook));
+  impl_->hooks.add(id, Hook{std::move(hook), std::move(hasWork)});
   return TaskId{id};
+}
+
+bool Loop::frameHasWork() const {
+  return impl_->hooks.any([](const Hook& hook) { return hook.needsFrame(); });
+}
+
+Micros Loop::nextWorkAt() const {
+  const Micros taskAt = impl_->nextTaskAt();
+  return frameHasWork() ? std::min(taskAt, std::max(nextFrameAt(), now())) : taskAt;
 }
 
 void Loop::removeFrameHook(TaskId id) {
   impl_->hooks.remove(id.value);
 }
 
-TaskId Loop::addSource(std::function<void()> poll, Awaiting awaiting) {
+TaskId Loop::addSource(std::function<void()> poll, Awaiting awaiting, Wake wake) {
   if (!poll) {
     return {};
   }
   const std::uint64_t id = impl_->nextId++;
-  impl_->sources.add(id, Source{std::move(poll), std::move(awaiting)});
+  impl_->sources.add(id, Source{std::move(poll), std::move(awaiting), std::move(wake)});
   return TaskId{id};
 }
 
@@ -205,7 +233,7 @@ void Loop::runFrame(Micros at) {
   ++frameCount_;
   ++impl_->framesSinceOrigin;
   impl_->sources.each([](Source& source) { source.poll(); });
-  impl_->hooks.each([at](std::function<void(Micros)>& hook) { hook(at); });
+  impl_->hooks.each([at](Hook& hook) { hook.run(at); });
 }
 
 void Loop::awaitAnswers() {
@@ -238,7 +266,9 @@ void Loop::awaitAnswers() {
 
 bool Loop::runNextDue(Micros until) {
   const Micros taskAt = impl_->nextTaskAt();
-  const Micros frameAt = nextFrameAt();
+  // On the real clock a frame without work is passed over; once one has work again it runs at
+  // once if its time has passed.
+  const Micros frameAt = clock_.isVirtual() || frameHasWork() ? nextFrameAt() : NEVER;
   const Micros next = std::min(taskAt, frameAt);
   if (next > until) {
     return false;
@@ -274,14 +304,40 @@ void Loop::realStep(Micros until) {
   if (quitRequested_) {
     return;
   }
+  sleepAndPoll(std::min(nextWorkAt(), until));
+}
+
+void Loop::sleepAndPoll(Micros due) {
+  std::vector<pollfd>& fds = impl_->wakeFds;
+  fds.clear();
+  Micros pollBy = NEVER;
+  bool blind = false;
+  impl_->sources.each([&](Source& source) {
+    if (!source.wake.prepare || !source.wake.prepare(fds, pollBy)) {
+      blind = true;
+    }
+  });
   const Micros current = clock_.now();
-  const Micros due = std::min({impl_->nextTaskAt(), nextFrameAt(), until});
-  if (due > current) {
-    // One sleep up to what is due: the sources are polled by every frame, so waking sooner would
-    // only poll them again before the frame that shows what they bring.
-    std::this_thread::sleep_for(std::chrono::microseconds(due - current));
-    impl_->sources.each([](Source& source) { source.poll(); });
+  if (blind) {
+    // As before sources could say what they wait on: polled by every frame's time.
+    const Micros frameAt = nextFrameAt();
+    pollBy = std::min(pollBy, frameAt > current ? frameAt : current + frameInterval());
   }
+  due = std::min(due, pollBy);
+  if (due > current) {
+    // One sleep up to what is due or until a descriptor is ready; the sources are then polled,
+    // and a frame follows when what they brought gave it work.
+    timespec wait{};
+    const timespec* timeout = nullptr;
+    if (due != NEVER) {
+      const Micros span = due - current;
+      wait.tv_sec = static_cast<std::time_t>(span / 1'000'000);
+      wait.tv_nsec = static_cast<long>(span % 1'000'000) * 1000;
+      timeout = &wait;
+    }
+    ::ppoll(fds.data(), fds.size(), timeout, nullptr);
+  }
+  impl_->sources.each([](Source& source) { source.poll(); });
 }
 
 void Loop::advance(Micros span) {
@@ -309,9 +365,11 @@ bool Loop::advanceUntil(const std::function<bool()>& done, Micros maxSpan) {
       }
       static_cast<VirtualClock&>(clock_).setNow(target);
     } else {
+      // Frames without work do not run: `done` is still looked at once per frame interval.
       const std::uint64_t frames = frameCount_;
-      while (!quitRequested_ && frameCount_ == frames && clock_.now() < end) {
-        realStep(end);
+      const Micros by = std::min(end, clock_.now() + frameInterval());
+      while (!quitRequested_ && frameCount_ == frames && clock_.now() < by) {
+        realStep(by);
       }
     }
     if (done()) {

@@ -1,10 +1,14 @@
 #pragma once
 // The one event loop. Work is run in time order on the event thread: due tasks (timers),
 // display frames at the nominal frame rate, and the sources polled at every frame (network,
-// HTTP, input). With a virtual clock nothing moves until advance(); with the real clock run()
-// sleeps between frames until the next due task or frame, then polls the sources, so at rest it
-// wakes only for frames and timers. Per frame it polls the sources, then runs the frame hooks in
-// the order added (the stage dispatches enterFrame and moves clips; tweens and tickers step; the
+// HTTP, input). With a virtual clock nothing moves until advance(); every frame runs.
+//
+// With the real clock a frame runs only when it has work (a hook says so, see addFrameHook):
+// between such frames run() sleeps until the next due task, the next frame with work, a source's
+// own deadline, or one of the sources' descriptors becoming ready (see Wake), then polls the
+// sources; so at rest it wakes only for timers and input. A source that cannot tell what it waits
+// on is polled once per frame interval. Per frame it polls the sources, then runs the frame hooks
+// in the order added (the stage dispatches enterFrame and moves clips; tweens and tickers step; the
 // app presents). Frames are due at whole multiples of the frame interval after the loop was made
 // (or after the last frame when the rate changes). A frame or a task allocates nothing in the
 // steady state.
@@ -17,8 +21,11 @@
 // when the bound is spent is given up (never waited for again). With nothing in flight frames
 // run back to back as before.
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -53,6 +60,19 @@ class Loop {
     std::function<void()> giveUp;
   };
 
+  // What a real-clock loop sleeps on for a source while no frame has work. Called on the event
+  // thread before each sleep; it may not run a callback of the program.
+  struct Wake {
+    // Appends the descriptors whose readiness (the given events) gives the source's poll work,
+    // and lowers `pollBy` to the time by which the poll must run anyway (the source's own
+    // deadlines; now for work already waiting). False when the source cannot tell: it is then
+    // polled once per frame interval.
+    std::function<bool(std::vector<pollfd>& fds, Micros& pollBy)> prepare;
+  };
+
+  // Times that never come (no task, no frame with work).
+  static constexpr Micros NEVER = std::numeric_limits<Micros>::max();
+
   explicit Loop(Clock& clock, double frameRate = 60);
   ~Loop();
   Loop(const Loop&) = delete;
@@ -82,12 +102,21 @@ class Loop {
 
   // Called once per display frame, in the order added, with the frame's time. A hook added or
   // removed by a hook takes effect from the next frame (a removed one does not run again).
-  TaskId addFrameHook(std::function<void(Micros now)> hook);
+  // `hasWork` tells a real-clock loop whether the hook needs the next frame (cheap: asked before
+  // every sleep); without it the hook needs every frame. On the virtual clock every frame runs.
+  TaskId addFrameHook(std::function<void(Micros now)> hook, std::function<bool()> hasWork = {});
+  // Whether some hook needs the next frame.
+  bool frameHasWork() const;
+  // The time of the next thing a real-clock loop runs: the next task, or the next frame when it
+  // has work (at once when that frame is overdue); NEVER when neither. The sources' wake-ups come
+  // on top (the descriptors, and pollBy of Wake).
+  Micros nextWorkAt() const;
   void removeFrameHook(TaskId id);
   // Polled at every frame before the hooks (and between frames while the real clock waits).
   // With `awaiting` (all three functions set), a virtual-clock loop waits for the source's
-  // answers before each frame (see above).
-  TaskId addSource(std::function<void()> poll, Awaiting awaiting = {});
+  // answers before each frame (see above); with `wake`, a real-clock loop at rest sleeps until
+  // the source has work (see Wake).
+  TaskId addSource(std::function<void()> poll, Awaiting awaiting = {}, Wake wake = {});
   void removeSource(TaskId id);
 
   // The most real time a virtual-clock frame waits for answers in flight (NETWORK_WAIT unless
@@ -104,7 +133,8 @@ class Loop {
   // at now + span. Real clock: runs the loop for that long (or until quit()).
   void advance(Micros span);
   // Virtual clock: advances frame by frame until `done` holds or `maxSpan` has passed; returns
-  // whether `done` held. Real clock: runs the loop the same way, checking after every frame.
+  // whether `done` held. Real clock: runs the loop the same way, checking after every frame
+  // and at least once per frame interval (frames without work do not run).
   bool advanceUntil(const std::function<bool()>& done, Micros maxSpan);
   // Real clock: runs until quit(). Virtual clock: returns at once.
   void run();
@@ -119,6 +149,9 @@ class Loop {
   // Runs what is due at or before `until` in time order; false when nothing was due.
   bool runNextDue(Micros until);
   void realStep(Micros until);
+  // Real clock: sleeps until `due`, a source's pollBy or a source's descriptor, then polls the
+  // sources.
+  void sleepAndPoll(Micros due);
 
   Clock& clock_;
   double frameRate_;

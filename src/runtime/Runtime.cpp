@@ -61,11 +61,16 @@ Runtime::Runtime(RuntimeOptions options, const AudioFactory& makeAudio)
   soundLog_ = std::make_shared<SoundStartLog>(std::move(device), *clock_);
   sound_ = std::make_unique<SoundSystem>(soundLog_);
   http_ = std::make_unique<HttpClient>(loop_);
-  presentHook_ = loop_.addFrameHook([this](Micros) {
-    if (display_ != nullptr && presentMode_ == PresentMode::EveryFrame) {
-      presentIfDirty();
-    }
-  });
+  presentHook_ = loop_.addFrameHook(
+      [this](Micros) {
+        if (display_ != nullptr && presentMode_ == PresentMode::EveryFrame) {
+          presentIfDirty();
+        }
+      },
+      [this] {
+        return display_ != nullptr && presentMode_ == PresentMode::EveryFrame &&
+               (stage_->dirty() || !composited_);
+      });
 }
 
 Runtime::~Runtime() {

@@ -11,7 +11,7 @@ Stage::Stage(Loop& loop, ScreenInfo screen)
       height_(screen_.landscapeHeight()) {
   setName("stage");
   stage_ = this;
-  frameHook_ = loop_.addFrameHook([this](Micros) { frame(); });
+  frameHook_ = loop_.addFrameHook([this](Micros) { frame(); }, [this] { return hasFrameWork(); });
 }
 
 Stage::~Stage() {

@@ -189,7 +189,12 @@ struct Tweener::Impl {
 };
 
 Tweener::Tweener(Loop& loop) : impl_(std::make_unique<Impl>(loop)) {
-  impl_->hook = loop.addFrameHook([impl = impl_.get()](Micros now) { impl->step(now); });
+  Impl* const impl = impl_.get();
+  impl_->hook = loop.addFrameHook([impl](Micros now) { impl->step(now); },
+                                  [impl] {
+                                    return std::any_of(impl->tweens.begin(), impl->tweens.end(),
+                                                       [](const auto& s) { return !s->ended; });
+                                  });
 }
 
 Tweener::~Tweener() {

@@ -113,8 +113,8 @@ TEST_F(ServerSettingsFile, FlagsOverrideTheFileAndTheFileTheDefaults) {
   const ServerCommandLine flags =
       parse({"--config", path_.string(), "--host", "::1", "--port", "0", "--http-port", "0",
              "--starting-chips", "9007199254740992", "--data-dir", "/tmp/q", "--seed",
-             "18446744073709551615", "--bus", "redis://127.0.0.1:7001", "--storage-url",
-             "postgresql://qx@db:5432/game"});
+             "18446744073709551615", "--storage-url", "postgresql://qx@db:5432/game", "--bus",
+             "redis://127.0.0.1:7001"});
   ASSERT_TRUE(flags.config) << flags.message;
   EXPECT_EQ(flags.config->host, "::1");
   EXPECT_EQ(flags.config->port, 0);

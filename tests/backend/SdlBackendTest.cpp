@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -136,6 +137,57 @@ TEST_F(SdlWindowTest, PresentingChangedRectanglesUploadsOnlyThose) {
   EXPECT_EQ(shown.pixel(30, 24), 0xFF102030u);
   EXPECT_EQ(shown.pixel(29, 25), 0xFF102030u);
   EXPECT_EQ(shown.pixel(kWidth - 9, kHeight - 1), 0xFF102030u);
+}
+
+// The window unscaled: only the changed rectangles are copied to it, and it then holds what a
+// whole copy would have shown, pixel for pixel.
+TEST_F(SdlWindowTest, CopyingOnlyTheChangedRectanglesLeavesTheWindowShowingTheFrame) {
+  using Boxes = std::vector<runtime::PixelBox>;
+  struct Case {
+    const char* what;
+    Boxes changed;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}},
+      {"one rectangle", {{10, 20, 30, 25}}},
+      {"overlapping ones", {{5, 5, 60, 40}, {50, 30, 90, 70}}},
+      {"one past the frame's edges", {{-20, kHeight - 10, 40, kHeight + 30}}},
+      {"the whole frame", {{0, 0, kWidth, kHeight}}},
+  };
+  const auto pattern = [](int x, int y, std::uint32_t salt) {
+    return 0xFF000000u | ((static_cast<std::uint32_t>(x) * 7 + salt) & 0xFFu) << 16 |
+           ((static_cast<std::uint32_t>(y) * 3 + salt) & 0xFFu) << 8 | (salt & 0xFFu);
+  };
+  auto& frame = window_->frameBuffer();
+  const auto fill = [&](std::uint32_t salt) {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        frame.data()[y * kWidth + x] = pattern(x, y, salt);
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(0x11);
+    window_->present();
+    fill(0x5C);  // everything changes, but only c.changed is said to have
+    window_->presentChanged(c.changed);
+    runtime::FrameBuffer shown(1, 1);
+    std::string error;
+    ASSERT_TRUE(window_->readShown(shown, &error)) << error;
+    ASSERT_EQ(shown.width(), kWidth);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = std::any_of(c.changed.begin(), c.changed.end(), [&](const auto& b) {
+          return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+        });
+        wrong += shown.pixel(x, y) != pattern(x, y, inside ? 0x5C : 0x11) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels that differ from a whole copy (" << window_->rendererName()
+                        << ")";
+  }
 }
 
 TEST_F(SdlWindowTest, MouseTouchKeysAndTextBecomeStageInput) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 
 #include "runtime/Stage.h"
@@ -72,6 +73,8 @@ bool SdlWindow::create(std::string& error) {
   }
   // After the renderer: an OpenGL one (when asked for by name) makes SDL create the window anew.
   watch_ = X11WindowWatch::start(window_);
+  events_ = X11EventWait::start(window_);
+  softwareRenderer_ = rendererName() == "software";
   // The frame buffer's 0xAARRGGBB words go up as they are: the upload is a plain copy.
   texture_ = SDL_CreateTexture(renderer_, textureFormat(renderer_), SDL_TEXTUREACCESS_STREAMING,
                                options_.width, options_.height);
@@ -91,7 +94,11 @@ bool SdlWindow::create(std::string& error) {
     }
   });
   stage_.setFullScreenHandler([this](bool on) { setFullScreen(on); });
-  source_ = loop_.addSource([this] { pumpEvents(); });
+  runtime::Loop::Wake wake;
+  wake.prepare = [this](std::vector<pollfd>& fds, runtime::Micros& pollBy) {
+    return prepareWake(fds, pollBy);
+  };
+  source_ = loop_.addSource([this] { pumpEvents(); }, {}, std::move(wake));
   return true;
 }
 
@@ -170,6 +177,27 @@ void SdlWindow::draw() const {
   SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }
 
+bool SdlWindow::prepareWake(std::vector<pollfd>& fds, runtime::Micros& pollBy) const {
+  if (!events_) {
+    return false;
+  }
+  fds.push_back({events_->descriptor(), POLLIN, 0});
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || events_->eventsWaiting()) {
+    pollBy = std::min(pollBy, loop_.now());
+  }
+  return true;
+}
+
+bool SdlWindow::copiesRectangles() const {
+  const PixelRect& d = letterbox_.destination();
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  return softwareRenderer_ && !letterbox_.hasBars() && d.x == 0 && d.y == 0 &&
+         d.width == frame_.width() && d.height == frame_.height() &&
+         outputWidth == frame_.width() && outputHeight == frame_.height();
+}
+
 void SdlWindow::present() {
   const runtime::PixelBox whole{0, 0, frame_.width(), frame_.height()};
   presentChanged(std::span<const runtime::PixelBox>(&whole, 1));
@@ -179,8 +207,9 @@ void SdlWindow::presentChanged(std::span<const runtime::PixelBox> changed) {
   if (watch_ && watch_->windowLost()) {
     return;
   }
-  // Only the changed rectangles go up into the texture; the copy to the window stays whole.
+  // Only the changed rectangles go up into the texture.
   const runtime::PixelBox frame{0, 0, frame_.width(), frame_.height()};
+  copied_.clear();
   for (const runtime::PixelBox& piece : changed) {
     const runtime::PixelBox box = piece.intersected(frame);
     if (box.empty()) {
@@ -190,9 +219,23 @@ void SdlWindow::presentChanged(std::span<const runtime::PixelBox> changed) {
     const std::uint32_t* first =
         frame_.data() + static_cast<std::ptrdiff_t>(box.y0) * frame_.width() + box.x0;
     SDL_UpdateTexture(texture_, &rect, first, frame_.stride());
+    copied_.push_back(rect);
   }
-  draw();
-  SDL_RenderPresent(renderer_);
+  if (!copiesRectangles()) {
+    draw();
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The software renderer draws into the window's own surface: the same rectangles go from the
+  // texture into it and from it to the screen; the rest of the window already shows the frame.
+  if (copied_.empty()) {
+    return;
+  }
+  for (const SDL_Rect& rect : copied_) {
+    SDL_RenderCopy(renderer_, texture_, &rect, &rect);
+  }
+  SDL_RenderFlush(renderer_);
+  SDL_UpdateWindowSurfaceRects(window_, copied_.data(), static_cast<int>(copied_.size()));
 }
 
 void SdlWindow::pumpEvents() {
@@ -243,6 +286,12 @@ void SdlWindow::requestClose() {
 }
 
 bool SdlWindow::readBack(runtime::FrameBuffer& out, std::string* error) const {
+  SDL_RenderClear(renderer_);
+  draw();
+  return readShown(out, error);
+}
+
+bool SdlWindow::readShown(runtime::FrameBuffer& out, std::string* error) const {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
@@ -252,8 +301,6 @@ bool SdlWindow::readBack(runtime::FrameBuffer& out, std::string* error) const {
     return false;
   }
   out.resize(w, h);
-  SDL_RenderClear(renderer_);
-  draw();
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
                            out.stride()) != 0) {
     if (error) {

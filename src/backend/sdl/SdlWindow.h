@@ -6,16 +6,20 @@
 // through the same letterbox. Closing the window (or another X client destroying it) quits the loop
 // unless another quit handler is set. Opens http and https addresses of the stage in the desktop's
 // browser. Event thread only; present() costs one texture upload of the frame and a copy to the
-// window, presentChanged() an upload of the changed rectangles only (a window that is only
-// uncovered or resized is redrawn from the texture, without a new frame).
+// window, presentChanged() an upload of the changed rectangles only and, with the software
+// renderer showing the frame unscaled, a copy of only those to the window (a window that is only
+// uncovered or resized is redrawn whole from the texture, without a new frame). On X11 a loop at
+// rest sleeps on the X connection for the window's events.
 
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "backend/sdl/Letterbox.h"
 #include "backend/sdl/SdlInput.h"
+#include "backend/sdl/X11EventWait.h"
 #include "backend/sdl/X11WindowWatch.h"
 #include "runtime/DisplaySurface.h"
 #include "runtime/FrameBuffer.h"
@@ -24,6 +28,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace quintara::runtime {
 class Stage;
@@ -59,6 +64,8 @@ class SdlWindow final : public runtime::DisplaySurface {
   // Draws the texture again and reads back what the window shows, into `out` (resized to the
   // frame). For checks of the upload path; costs a full read of the frame.
   bool readBack(runtime::FrameBuffer& out, std::string* error = nullptr) const;
+  // Reads what the window holds now, without drawing anything into it first.
+  bool readShown(runtime::FrameBuffer& out, std::string* error = nullptr) const;
   // The SDL renderer's name ("software", "opengl", ...).
   std::string rendererName() const;
   // Where the frame shows in the window now.
@@ -73,6 +80,10 @@ class SdlWindow final : public runtime::DisplaySurface {
   void requestClose();
   // Draws the texture into the window through the letterbox (not yet presented).
   void draw() const;
+  // Whether the window shows the texture unscaled through the software renderer, so that
+  // rectangles of it can be copied to the window alone.
+  bool copiesRectangles() const;
+  bool prepareWake(std::vector<pollfd>& fds, runtime::Micros& pollBy) const;
 
   runtime::Stage& stage_;
   runtime::Loop& loop_;
@@ -86,7 +97,10 @@ class SdlWindow final : public runtime::DisplaySurface {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<X11WindowWatch> watch_;
-  bool lostClosed_ = false;  // the close for a window destroyed from outside was requested
+  std::unique_ptr<X11EventWait> events_;
+  bool softwareRenderer_ = false;
+  std::vector<SDL_Rect> copied_;  // reused by every partial present
+  bool lostClosed_ = false;       // the close for a window destroyed from outside was requested
   runtime::TaskId source_;
 };
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Clip.h"
 #include "runtime/Graphics.h"
+#include "runtime/Timer.h"
 
 namespace quintara::runtime {
 namespace {
@@ -107,6 +109,77 @@ TEST_F(RuntimeTest, PresentsEveryChangedFrameAndOnlyThose) {
   EXPECT_EQ(surface.frameBuffer().pixel(10, 10), 0xFF000000u);
   EXPECT_EQ(surface.frameBuffer().pixel(110, 10), 0xFFFF0000u);
   runtime.attachDisplay(nullptr, PresentMode::OnDemand);
+}
+
+// What a real-clock loop does next once the stage is shown: with nothing moving (a stopped clip
+// included) it sleeps to the next timer; anything that moves, listens for frames or changed the
+// stage makes the next frame the wake-up. Decided the same on the virtual clock, which runs every
+// frame regardless.
+TEST_F(RuntimeTest, TheNextWakeUpIsTheNextTimerAtRestAndTheNextFrameWhileSomethingMoves) {
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>(Runtime&, Node&)> start;  // returns the undo
+    bool frameHasWork;
+  };
+  const std::vector<Case> cases = {
+      {"at rest", [](Runtime&, Node&) { return [] {}; }, false},
+      {"a playing clip",
+       [](Runtime& r, Node&) {
+         auto clip = Clip::create("playing");
+         clip->addFrame(Frame{});
+         clip->addFrame(Frame{});
+         clip->play();
+         r.stage().addChild(clip);
+         return [&r, clip] { r.stage().removeChild(*clip); };
+       },
+       true},
+      {"an enterFrame listener on a hidden node",
+       [](Runtime&, Node& square) {
+         square.setVisible(false);
+         const ListenerId id = square.addEventListener(Event::ENTER_FRAME, [](Event&) {});
+         return [&square, id] { square.removeEventListener(id); };
+       },
+       true},
+      {"a running tween",
+       [](Runtime& r, Node&) {
+         TweenHandle tween = r.tweener().value(0, 1, 10, [](double) {});
+         return [tween]() mutable { tween.kill(); };
+       },
+       true},
+      {"a change on the stage",
+       [](Runtime&, Node& square) {
+         square.setX(square.x() + 1);
+         return [] {};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime runtime(options());
+    CountingSurface surface(320, 200);
+    runtime.attachDisplay(&surface, PresentMode::EveryFrame);
+    const Node::Ptr square = runtime.stage().addChild(redSquare());
+    auto still = Clip::create("still");  // a clip of several frames, stopped: no frame work
+    still->addFrame(Frame{});
+    still->addFrame(Frame{});
+    still->stop();
+    runtime.stage().addChild(still);
+    Timer timer(runtime.loop(), 500);
+    timer.start();
+    runtime.loop().advance(millis(100));  // shown; the timer is due at 500 ms
+    ASSERT_FALSE(runtime.loop().frameHasWork());
+    ASSERT_EQ(runtime.loop().nextWorkAt(), millis(500));
+
+    const std::function<void()> undo = c.start(runtime, *square);
+    EXPECT_EQ(runtime.loop().frameHasWork(), c.frameHasWork);
+    EXPECT_EQ(runtime.loop().nextWorkAt(),
+              c.frameHasWork ? runtime.loop().nextFrameAt() : millis(500));
+    undo();
+    runtime.loop().advance(millis(100));  // what the undo changed is shown
+    EXPECT_FALSE(runtime.loop().frameHasWork());
+    EXPECT_EQ(runtime.loop().nextWorkAt(), millis(500));
+    runtime.attachDisplay(nullptr, PresentMode::OnDemand);
+  }
 }
 
 TEST_F(RuntimeTest, OnDemandDrawsOnlyWhenTheFrameIsAskedFor) {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace quintara::runtime {
 namespace {
 
@@ -226,6 +228,174 @@ TEST_F(SilentServerFixture, ANetworkWaitOfZeroNeverWaits) {
   EXPECT_EQ(waitedMs, 0);
   EXPECT_EQ(giveUps, 0);
   EXPECT_EQ(frames, 6);
+}
+
+TEST_F(LoopFixture, TheNextWorkIsTheNextTaskUnlessAHookHasWorkForTheNextFrame) {
+  struct Case {
+    const char* what;
+    std::vector<std::optional<bool>> hooks;  // each hook's hasWork(); none: no hasWork given
+    bool task;                               // a task due at 500 ms
+    Micros expected;                         // kFrame: the next frame
+  };
+  constexpr Micros kFrame = -1;
+  const std::vector<Case> cases = {
+      {"nothing at all", {}, false, Loop::NEVER},
+      {"only a task", {}, true, millis(500)},
+      {"hooks without work", {false, false}, true, millis(500)},
+      {"hooks without work, no task", {false}, false, Loop::NEVER},
+      {"one hook with work", {false, true}, true, kFrame},
+      {"a hook that did not say", {false, std::nullopt}, true, kFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualClock virtualClock;
+    Loop l(virtualClock, 60);
+    for (const std::optional<bool>& work : c.hooks) {
+      if (work) {
+        l.addFrameHook([](Micros) {}, [w = *work] { return w; });
+      } else {
+        l.addFrameHook([](Micros) {});
+      }
+    }
+    if (c.task) {
+      l.schedule(millis(500), [] {});
+    }
+    EXPECT_EQ(l.nextWorkAt(), c.expected == kFrame ? l.nextFrameAt() : c.expected);
+  }
+}
+
+TEST_F(LoopFixture, OnTheVirtualClockFramesWithoutWorkStillRun) {
+  bool work = false;
+  int frames = 0;
+  loop.addFrameHook([&](Micros) { ++frames; }, [&] { return work; });
+  loop.advance(millis(100));
+  EXPECT_EQ(frames, 6);
+  EXPECT_FALSE(loop.frameHasWork());
+  work = true;
+  EXPECT_TRUE(loop.frameHasWork());
+}
+
+TEST_F(LoopFixture, AHookAddedOrRemovedDuringAFrameCountsForTheNextWorkAtOnce) {
+  TaskId added;
+  TaskId removed = loop.addFrameHook([](Micros) {}, [] { return true; });
+  loop.addFrameHook(
+      [&](Micros) {
+        if (!added) {
+          added = loop.addFrameHook([](Micros) {}, [] { return true; });
+          loop.removeFrameHook(removed);
+        }
+      },
+      [] { return false; });
+  EXPECT_TRUE(loop.frameHasWork());
+  loop.advance(millis(17));
+  EXPECT_TRUE(loop.frameHasWork()) << "the hook added during the frame needs frames";
+  loop.removeFrameHook(added);
+  EXPECT_FALSE(loop.frameHasWork());
+}
+
+TEST(RealClockLoop, FramesWithoutWorkDoNotRunAndTheLoopSleepsToTheNextTask) {
+  RealClock clock;
+  Loop loop(clock, 1000);
+  int frames = 0;
+  int polls = 0;
+  loop.addFrameHook([&](Micros) { ++frames; }, [] { return false; });
+  // A source that tells what it waits on (nothing), so the loop need not poll it per frame.
+  loop.addSource([&] { ++polls; }, {}, {[](std::vector<pollfd>&, Micros&) { return true; }});
+  loop.scheduleIn(millis(30), [&] { loop.quit(); });
+  loop.run();
+  EXPECT_EQ(frames, 0);
+  EXPECT_LE(polls, 2) << "one sleep to the task, not one wake-up per frame";
+}
+
+TEST(RealClockLoop, AFrameThatGetsWorkRunsAtOnceAndFramesRunWhileItLasts) {
+  RealClock clock;
+  Loop loop(clock, 1000);
+  int framesLeft = 0;
+  int frames = 0;
+  loop.addFrameHook(
+      [&](Micros) {
+        ++frames;
+        if (--framesLeft == 0) {
+          loop.quit();
+        }
+      },
+      [&] { return framesLeft > 0; });
+  loop.scheduleIn(millis(5), [&] { framesLeft = 3; });
+  loop.scheduleIn(millis(10000), [&] { loop.quit(); });
+  loop.run();
+  EXPECT_EQ(frames, 3);
+  EXPECT_LT(loop.now(), millis(10000));
+}
+
+TEST(RealClockLoop, AReadyDescriptorWakesTheLoopBeforeTheNextTask) {
+  RealClock clock;
+  Loop loop(clock, 60);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  std::vector<std::string> order;
+  loop.addFrameHook([](Micros) {}, [] { return false; });
+  loop.addSource(
+      [&] {
+        char byte = 0;
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 0) == 1 && ::read(pipeEnds[0], &byte, 1) == 1) {
+          order.push_back("input");
+          loop.quit();
+        }
+      },
+      {}, {[&](std::vector<pollfd>& fds, Micros&) {
+        fds.push_back({pipeEnds[0], POLLIN, 0});
+        return true;
+      }});
+  loop.scheduleIn(millis(10000), [&] {
+    order.push_back("task");
+    loop.quit();
+  });
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char byte = 1;
+    ASSERT_EQ(::write(pipeEnds[1], &byte, 1), 1);
+  });
+  loop.run();
+  writer.join();
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(order, (Strings{"input"}));
+}
+
+TEST(RealClockLoop, ASourceDeadlineWakesTheLoopAndASourceThatCannotTellIsPolledPerFrame) {
+  for (const bool tells : {true, false}) {
+    SCOPED_TRACE(tells ? "a source with a deadline" : "a source that cannot tell");
+    RealClock clock;
+    Loop loop(clock, 100);
+    loop.addFrameHook([](Micros) {}, [] { return false; });
+    const Micros deadline = loop.now() + millis(40);
+    int pollsBeforeDeadline = 0;
+    Loop::Wake wake;
+    if (tells) {
+      wake.prepare = [&](std::vector<pollfd>&, Micros& pollBy) {
+        pollBy = std::min(pollBy, deadline);
+        return true;
+      };
+    }
+    loop.addSource(
+        [&] {
+          if (loop.now() >= deadline) {
+            loop.quit();
+          } else {
+            ++pollsBeforeDeadline;
+          }
+        },
+        {}, std::move(wake));
+    loop.scheduleIn(millis(10000), [&] { loop.quit(); });
+    loop.run();
+    EXPECT_LT(loop.now(), millis(10000));
+    if (tells) {
+      EXPECT_LE(pollsBeforeDeadline, 1);
+    } else {
+      EXPECT_GE(pollsBeforeDeadline, 2) << "polled at the frame interval of 10 ms";
+    }
+  }
 }
 
 TEST(RealClockLoop, RunEndsAfterQuitFromATask) {

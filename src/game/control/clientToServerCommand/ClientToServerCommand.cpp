@@ -1,5 +1,6 @@
 #include "game/control/clientToServerCommand/ClientToServerCommand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/dataField/DataField.h"
@@ -93,14 +94,33 @@ void ClientToServerCommand::ensurePollSource() {
       client_->giveUpAwaitedReplies();
     }
   };
-  source->id = runtime.loop().addSource(
+  // A real-clock loop at rest sleeps on the socket; while the client is busy in a way the socket
+  // does not announce, or an answer is awaited, it is polled at the frame rate as before.
+  runtime::Loop& loop = runtime.loop();
+  runtime::Loop::Wake wake;
+  wake.prepare = [this, &loop](std::vector<pollfd>& fds, runtime::Micros& pollBy) {
+    if (!client_) {
+      return true;
+    }
+    if (const int fd = client_->socketHandle(); fd >= 0) {
+      fds.push_back({fd, POLLIN, 0});
+    }
+    if (client_->busyWithoutInput() || client_->awaitingReply()) {
+      pollBy = std::min(pollBy, loop.now() + loop.frameInterval());
+    }
+    if (const std::optional<std::int64_t> deadline = client_->nextDeadline()) {
+      pollBy = std::min(pollBy, static_cast<runtime::Micros>(*deadline));
+    }
+    return true;
+  };
+  source->id = loop.addSource(
       [this] {
         // Held for the poll: a listener may connect again, which replaces client_.
         if (const std::shared_ptr<net::GameClient> client = client_) {
           client->poll();
         }
       },
-      std::move(awaiting));
+      std::move(awaiting), std::move(wake));
   pollSource_.reset(std::move(source), runtime.stage().lifeToken());
 }
 

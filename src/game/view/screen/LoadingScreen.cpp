@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/model/MainData.h"
+#include "game/view/idle/DriftingLights.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
 #include "runtime/Runtime.h"
@@ -32,10 +33,20 @@ LoadingScreen::LoadingScreen(std::string communityPage)
   clip_->gotoAndStop(1);
   splashing_ = part<runtime::Clip>(*content, "splashing");
   splashing_->gotoAndStop(1);
+  // Behind everything of the screen, over the shared background.
+  lights_ = std::make_shared<DriftingLights>();
+  addChildAt(lights_, 0);
 }
 
 void LoadingScreen::onStageChanged() {
-  if (!onStage() || started_) {
+  if (!onStage()) {
+    lights_->stop();
+    return;
+  }
+  if (loginReady_) {
+    lights_->start();
+  }
+  if (started_) {
     return;
   }
   started_ = true;
@@ -50,6 +61,8 @@ void LoadingScreen::resize() {
   const double width = mainData.designWidth();
   setScale(mainData.stageRatio.value_or(1));
   splashing_->setX(width / 2 - splashing_->width() / 2);
+  const double ratio = mainData.stageRatio.value_or(1);
+  lights_->layOut(width, mainData.realStageHeight.value_or(ratio * 640) / ratio);
 }
 
 void LoadingScreen::showSplashing() {
@@ -117,6 +130,9 @@ void LoadingScreen::setUpLoginLayout() {
   setScale(mainData.stageRatio.value_or(1));
   setPosition(0, 0);
   loginReady_ = true;
+  if (onStage()) {
+    lights_->start();
+  }
 }
 
 }  // namespace quintara::game

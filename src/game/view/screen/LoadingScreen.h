@@ -3,7 +3,8 @@
 // sign-in layout (guest and social-network buttons, a follow-us bar linking to the community
 // page). It only reports the player's choice. Reacts to its first addition to the stage; later
 // additions keep the sign-in layout. Per-frame checks run only while the splash or the
-// transition plays.
+// transition plays. Behind the layout, soft lights drift over the background (DriftingLights)
+// while the sign-in layout is on the stage.
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ class Clip;
 }
 
 namespace quintara::game {
+
+class DriftingLights;
 
 class LoadingScreen : public BaseScreen {
  public:
@@ -43,6 +46,7 @@ class LoadingScreen : public BaseScreen {
   const std::string& communityPageUrl() const { return communityPageUrl_; }
   // The sign-in layout is set up and its buttons work.
   bool loginLayoutReady() const { return loginReady_; }
+  const DriftingLights& lights() const { return *lights_; }
 
  protected:
   void onStageChanged() override;
@@ -56,6 +60,7 @@ class LoadingScreen : public BaseScreen {
 
   std::shared_ptr<runtime::Clip> clip_;
   std::shared_ptr<runtime::Clip> splashing_;
+  std::shared_ptr<DriftingLights> lights_;
   std::string communityPageUrl_;
   bool started_ = false;
   bool loginReady_ = false;

@@ -9,6 +9,7 @@
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
 #include "game/view/chipBonus/ChipBonusPanel.h"
+#include "game/view/idle/TierCardShimmer.h"
 #include "game/view/window/FriendsWindow.h"
 #include "game/view/window/SettingWindow.h"
 #include "game/view/window/StoreWindow.h"
@@ -51,6 +52,8 @@ LobbyScreen::LobbyScreen() {
   avatarClickArea_->setAlpha(0);
   chipBonusArt_ = part<runtime::Node>(root, "chipBonus");
   chipBonus_ = std::make_unique<ChipBonusPanel>(chipBonusArt_, mainData);
+  shimmer_ = std::make_unique<TierCardShimmer>(
+      *slotSelection_, std::vector<runtime::Node::Ptr>{commonerSlot_, nobleSlot_, royalSlot_});
   placeStoreButton();
 }
 
@@ -107,6 +110,7 @@ void LobbyScreen::onStageChanged() {
     myInfoSub_.reset();
     friendListSub_.reset();
     chipBonus_->stop();
+    shimmer_->stop();
     return;
   }
   myInfoSub_ = mainData.subscribe(MainData::UPDATE_MY_INFO, [this](Event&) { updateMyInfo(); });
@@ -121,6 +125,7 @@ void LobbyScreen::onStageChanged() {
     layOut();
   }
   chipBonus_->start();
+  shimmer_->start();
 }
 
 void LobbyScreen::layOut() {

@@ -5,7 +5,8 @@
 // hub's updateFriendList on to the friends window it opened last. The name field keeps the art's
 // box (the store button sits right of it); the avatar's touch area follows the shown name. The
 // avatar opens the player's own profile, the friends button a new friends window, the settings
-// button a new settings window. The timed chip bonus sits at the bottom right (ChipBonusPanel).
+// button a new settings window. The timed chip bonus sits at the bottom right (ChipBonusPanel); at
+// rest the tier cards shimmer now and then (TierCardShimmer).
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ namespace quintara::game {
 
 class Avatar;
 class ChipBonusPanel;
+class TierCardShimmer;
 class FriendsWindow;
 class MobileButton;
 
@@ -40,6 +42,8 @@ class LobbyScreen : public BaseScreen {
   const std::shared_ptr<FriendsWindow>& friendsWindow() const { return friendsWindow_; }
   // The timed chip bonus's offer at the bottom right; counts down only while on the stage.
   ChipBonusPanel& chipBonus() const { return *chipBonus_; }
+  // The tier cards' sweeps of light; they run only while the lobby is on the stage.
+  TierCardShimmer& shimmer() const { return *shimmer_; }
 
  protected:
   void onStageChanged() override;
@@ -69,6 +73,7 @@ class LobbyScreen : public BaseScreen {
   std::shared_ptr<FriendsWindow> friendsWindow_;
   runtime::Node::Ptr chipBonusArt_;
   std::unique_ptr<ChipBonusPanel> chipBonus_;
+  std::unique_ptr<TierCardShimmer> shimmer_;
   bool laidOut_ = false;
 };
 

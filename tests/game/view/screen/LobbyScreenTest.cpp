@@ -7,6 +7,7 @@
 
 #include "game/view/avatar/Avatar.h"
 #include "game/view/button/MobileButton.h"
+#include "game/view/idle/TierCardShimmer.h"
 #include "game/view/window/StoreWindow.h"
 #include "runtime/Bitmap.h"
 #include "runtime/HttpClient.h"
@@ -198,6 +199,21 @@ TEST_F(LobbyScreenTest, TheStoreButtonOpensANewStoreWindowEachTime) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_NE(opened[0], opened[1]);
   EXPECT_TRUE(GameHarness::alerts().empty());
+}
+
+TEST_F(LobbyScreenTest, TheCardsShimmerOnlyWhileTheLobbyIsOnTheStage) {
+  show();
+  EXPECT_TRUE(lobby->shimmer().running());
+  platform.harness.advanceMs(static_cast<int>(TierCardShimmer::PAUSE_MS) + 200);
+  EXPECT_TRUE(lobby->shimmer().sweeping());
+
+  lobby->removeFromParent();
+  EXPECT_FALSE(lobby->shimmer().running());
+  EXPECT_FALSE(lobby->shimmer().sweeping());
+  EXPECT_FALSE(lobby->shimmer().band(0)->visible());
+
+  show();
+  EXPECT_TRUE(lobby->shimmer().running());
 }
 
 }  // namespace
