@@ -29,7 +29,8 @@ void Avatar::bindParts(const runtime::Node& root) {
   mask_ = part<runtime::Node>(root, "avatarMask");
   loading_ = part<runtime::Node>(root, "loading");
   chooseStatus = part<runtime::Node>(root, "chooseStatus");
-  loading_->setVisible(false);
+  // Stopped as well as hidden: a spinner turning unseen would still cost every frame.
+  setLoadingShown(false);
   chooseStatus->setVisible(false);
   // The mask is a frame drawn over the picture; the holder is cut to its area.
   holder_->setClipRect(mask_->bounds(holder_.get()));

@@ -57,19 +57,19 @@ void DriftingLights::layOut(double width, double height) {
                  seed.periodMs,
                  seed.phase};
   }
-  const std::int64_t now = runtime::Runtime::current().loop().nowMs();
-  for (int i = 0; i < LIGHTS; ++i) {
-    const runtime::Point p = placeAt(i, now);
-    lights_[i]->setPosition(p.x, p.y);
-  }
+  step();
+}
+
+runtime::Point DriftingLights::onWholePixels(runtime::Point p) const {
+  const runtime::Point device = localToGlobal(p);
+  return globalToLocal({std::round(device.x), std::round(device.y)});
 }
 
 runtime::Point DriftingLights::placeAt(int i, std::int64_t ms) const {
   const Path& path = paths_.at(static_cast<std::size_t>(i));
   const double turn = 2 * std::numbers::pi * static_cast<double>(ms) / path.periodMs + path.phase;
   // A figure of eight, slow enough to read as a drift rather than a motion.
-  return {std::round(path.x + path.rx * std::sin(turn)),
-          std::round(path.y + path.ry * std::sin(2 * turn) / 2)};
+  return {path.x + path.rx * std::sin(turn), path.y + path.ry * std::sin(2 * turn) / 2};
 }
 
 void DriftingLights::start() {
@@ -91,8 +91,9 @@ void DriftingLights::stop() {
 void DriftingLights::step() {
   const std::int64_t now = runtime::Runtime::current().loop().nowMs();
   for (int i = 0; i < LIGHTS; ++i) {
-    const runtime::Point p = placeAt(i, now);
-    // Unchanged places leave the glow untouched, so nothing is redrawn for it.
+    // On whole screen pixels a glow is copied rather than resampled, and a step too small to
+    // reach the next pixel leaves it where it is, so nothing is redrawn for it.
+    const runtime::Point p = onWholePixels(placeAt(i, now));
     if (lights_[i]->x() != p.x || lights_[i]->y() != p.y) {
       lights_[i]->setPosition(p.x, p.y);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The sign-in screen's background at rest: a few soft glows ("zDriftingLight") drift slowly
-// along closed paths over the background. They move ten times a second by whole pixels, so a
-// frame between two steps has nothing to draw; each step redraws only the glows' small areas.
+// along closed paths over the background. They move ten times a second, to whole screen pixels,
+// so a frame between two steps has nothing to draw; each step redraws only the glows' areas.
 // Moves only between start() and stop() (the sign-in layout on the stage).
 
 #include <memory>
@@ -30,11 +30,12 @@ class DriftingLights : public runtime::Node {
   void start();
   void stop();
   bool running() const { return timer_ != nullptr; }
-  // Where glow `i` is at `ms` of the loop's clock, rounded to whole pixels.
+  // Where glow `i` is at `ms` of the loop's clock (in this node's units).
   runtime::Point placeAt(int i, std::int64_t ms) const;
 
  private:
   void step();
+  runtime::Point onWholePixels(runtime::Point p) const;
 
   struct Path {
     double x = 0, y = 0;    // the centre of its loop

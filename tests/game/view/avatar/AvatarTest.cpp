@@ -1,7 +1,9 @@
 #include "game/view/avatar/Avatar.h"
 
 #include <gtest/gtest.h>
+
 #include <httplib.h>
+#include "runtime/Clip.h"
 
 #include <atomic>
 #include <filesystem>
@@ -97,11 +99,17 @@ class AvatarTest : public ::testing::Test {
 
 TEST_F(AvatarTest, APictureIsFetchedOnceAndThenShownFromTheCacheAtOnce) {
   const auto first = shown();
+  // The indicator turns only while it is shown: a hidden one playing would cost every frame.
+  const auto spinner = std::dynamic_pointer_cast<runtime::Clip>(first->loadingIndicator());
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FALSE(spinner->playing());
   first->addImg(server.url("/wide.png"));
   EXPECT_TRUE(first->loadingIndicator()->visible());
+  EXPECT_TRUE(spinner->playing());
   EXPECT_EQ(first->picture(), nullptr);
   settle();
   EXPECT_FALSE(first->loadingIndicator()->visible());
+  EXPECT_FALSE(spinner->playing());
   ASSERT_NE(first->picture(), nullptr);
   EXPECT_EQ(MainData::getInstance().saveAllImgObject().count(server.url("/wide.png")), 1u);
 

@@ -1,5 +1,5 @@
-// The sign-in screen's drifting lights on the virtual clock: they move by whole pixels, ten
-// times a second, stay on the screen, and stand still once stopped or once the screen leaves.
+// The sign-in screen's drifting lights on the virtual clock: they move to whole screen pixels,
+// ten times a second, stay on the screen, and stand still once stopped or once the screen leaves.
 #include "game/view/idle/DriftingLights.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,8 @@ TEST(DriftingLightsTest, TheyDriftByWholePixelsAndStayOnTheScreen) {
   FramePlatform platform(1024, 768);
   auto lights = std::make_shared<DriftingLights>();
   platform.stage().addChild(lights);
+  // Scaled as the sign-in screen is at 1024 x 768, so design units are not screen pixels.
+  lights->setScale(1.2);
   lights->layOut(853, 640);
   lights->start();
   const auto first = placesOf(*lights);
@@ -43,7 +45,9 @@ TEST(DriftingLightsTest, TheyDriftByWholePixelsAndStayOnTheScreen) {
     const auto now = placesOf(*lights);
     moved = moved || !samePlaces(now, first);
     for (std::size_t i = 0; i < now.size(); ++i) {
-      EXPECT_EQ(now[i].x, std::round(now[i].x));
+      const runtime::Point device = lights->childAt(i)->localToGlobal({0, 0});
+      EXPECT_NEAR(device.x, std::round(device.x), 1e-6);
+      EXPECT_NEAR(device.y, std::round(device.y), 1e-6);
       const runtime::Rect b = lights->childAt(i)->bounds();
       EXPECT_GE(b.x, 0) << i;
       EXPECT_LE(b.x + b.width, 1024.5) << i;
