@@ -10,7 +10,10 @@
 //    budget is a median under 2 ms and nothing allocated in the steady spin;
 //  - display frames of the machine screen during a spin and during the win cycle after one, at
 //    1280 x 720 and 2560 x 1440, composited with damage (only what changed) and whole, each
-//    beside a memcpy of the same frame measured in the same run.
+//    beside a memcpy of the same frame measured in the same run;
+//  - a frame's update alone (the loop's frame work: sources, the stage's frame, tweens; not the
+//    composite) of the machine screen at rest and in the win cycle, with and without 10,000
+//    extra hidden nodes on the screen; the budget is a median of 0.06 ms at rest either way.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -46,6 +49,7 @@
 #include "game/view/slotMachine/slotColumn/SlotColumn.h"
 #include "game/view/window/windowLayer/WindowLayer.h"
 #include "net/GameClient.h"
+#include "runtime/Graphics.h"
 #include "runtime/Runtime.h"
 #include "support/AllocationCounter.h"
 #include "support/ScriptedPeer.h"
@@ -61,6 +65,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kCycleBudgetMs = 5.0;
 constexpr double kFrameBudgetMs = 2.0;
+constexpr double kUpdateBudgetMs = 0.06;
+constexpr int kHiddenNodes = 10'000;
 constexpr std::int32_t kPlayer = 7;
 
 std::filesystem::path makeTempDir() {
@@ -318,6 +324,30 @@ class MachineScreen {
     }
     spinCycle();
   }
+  // `count` hidden nodes with a drawing each under one visible group on the screen, half of
+  // them hidden themselves and half inside hidden groups of ten: nothing of them may cost a
+  // frame.
+  void addHiddenNodes(int count) {
+    auto group = screen_->addChild(runtime::Node::create("hiddenNodes"));
+    runtime::Node::Ptr box;
+    for (int i = 0; i < count; ++i) {
+      auto node = runtime::Node::create("hidden" + std::to_string(i));
+      node->graphics().beginFill(0x336699);
+      node->graphics().drawRect(0, 0, 40, 30);
+      node->graphics().endFill();
+      node->setPosition(i % 20 * 40.0, i / 20 % 20 * 30.0);
+      if (i % 2 == 0) {
+        node->setVisible(false);
+        group->addChild(node);
+        continue;
+      }
+      if (i % 20 == 1) {
+        box = group->addChild(runtime::Node::create("hiddenBox"));
+        box->setVisible(false);
+      }
+      box->addChild(node);
+    }
+  }
   int width() const { return target_.width(); }
   int height() const { return target_.height(); }
   void setDamageTracking(bool on) {
@@ -406,6 +436,85 @@ double frameMedian(MachineScreen& machine, int frames, double* damaged) {
   return median(std::move(times));
 }
 
+// Medians of a frame's update alone and of its composite after it, over `frames` frames, as the
+// shell's loop runs them.
+std::pair<double, double> updateMedian(MachineScreen& machine, int frames) {
+  std::vector<double> updates;
+  std::vector<double> composites;
+  updates.reserve(static_cast<std::size_t>(frames));
+  composites.reserve(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    machine.frame();
+    const auto updated = std::chrono::steady_clock::now();
+    machine.composite();
+    const auto composited = std::chrono::steady_clock::now();
+    updates.push_back(std::chrono::duration<double, std::milli>(updated - start).count());
+    composites.push_back(std::chrono::duration<double, std::milli>(composited - updated).count());
+  }
+  return {median(std::move(updates)), median(std::move(composites))};
+}
+
+// A frame's update at rest and in the win cycle, without and with the hidden nodes, in rounds
+// (median of the rounds' medians and their range, beside a memcpy of the frame of each round).
+// True when the update at rest is within its budget both ways.
+bool reportUpdate(int rounds) {
+  struct Figure {
+    const char* name;
+    bool winCycle;
+    bool hidden;
+    std::vector<double> medians;
+    std::vector<double> composites;
+  };
+  std::vector<Figure> figures = {{"at rest", false, false, {}, {}},
+                                 {"at rest, 10,000 hidden nodes", false, true, {}, {}},
+                                 {"win cycle", true, false, {}, {}},
+                                 {"win cycle, 10,000 hidden nodes", true, true, {}, {}}};
+  std::vector<double> copies;
+  for (int round = 0; round < rounds; ++round) {
+    copies.push_back(copyMilliseconds(kWidth, kHeight));
+    for (Figure& f : figures) {
+      MachineScreen machine(f.winCycle);
+      if (f.hidden) {
+        machine.addHiddenNodes(kHiddenNodes);
+      }
+      if (f.winCycle) {
+        machine.winningSpin();
+      }
+      machine.runFrames(30);
+      machine.composite();
+      const auto [update, composite] = updateMedian(machine, 600);
+      f.medians.push_back(update);
+      f.composites.push_back(composite);
+    }
+  }
+  const auto range = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return std::array<double, 3>{v[v.size() / 2], v.front(), v.back()};
+  };
+  const auto c = range(copies);
+  std::printf(
+      "\nA frame's update of the machine screen at %d x %d (the loop's frame work, not the "
+      "composite), %d rounds of 600 frames; memcpy of the frame %.3f ms (%.3f to %.3f)\n",
+      kWidth, kHeight, rounds, c[0], c[1], c[2]);
+  bool within = true;
+  for (const Figure& f : figures) {
+    const auto m = range(f.medians);
+    const auto k = range(f.composites);
+    std::string verdict;
+    if (!f.winCycle) {
+      const bool fast = m[0] <= kUpdateBudgetMs;
+      within = within && fast;
+      verdict = fast ? " (budget <= 0.06 ms: ok)" : " (budget <= 0.06 ms: OVER)";
+    }
+    std::printf(
+        "  %-32s update median %.4f ms (%.4f to %.4f)%s; its composite %.4f ms (%.4f to "
+        "%.4f)\n",
+        f.name, m[0], m[1], m[2], verdict.c_str(), k[0], k[1], k[2]);
+  }
+  return within;
+}
+
 // The spin and the win cycle at one screen size, with damage and whole, in rounds: each figure
 // is the median of the rounds' medians, with the lowest and highest beside it.
 void reportScreen(int width, int height, int rounds) {
@@ -471,6 +580,16 @@ void reportScreen(int width, int height, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --update-only: just the frame-update figures (after any benchmarks the filter picks).
+  bool updateOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--update-only") == 0) {
+      updateOnly = true;
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      break;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
@@ -478,6 +597,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  if (updateOnly) {
+    return reportUpdate(5) ? 0 : 2;
+  }
   bool withinBudget = true;
   {
     MachineScreen machine(true);
@@ -528,6 +650,7 @@ int main(int argc, char** argv) {
         still ? "ok" : "OVER", static_cast<unsigned long long>(machine.stats().nodesDrawn),
         machine.reelSpeed());
   }
+  withinBudget = reportUpdate(5) && withinBudget;
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2560, 1440}}) {
     reportScreen(w, h, 5);
   }

@@ -57,6 +57,9 @@ void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   cairo_close_path(cr);
 }
 
+// How often a damage box's rest is cut again around an opaque inside.
+constexpr int kMaxPieceDepth = 3;
+
 // How far past the frame a raster cut to the frame reaches, so small moves keep it.
 constexpr int kRasterMargin = 64;
 
@@ -348,6 +351,12 @@ void Compositor::prepareContent(Node& node, const Matrix& m, double alpha, const
       op.level = static_cast<std::uint8_t>(level);
     }
     op.copy = op.level == 255 && raster->opaque();
+    if (op.level == 255) {
+      const PixelBox& solid = raster->solid();
+      op.solid =
+          PixelBox{op.x + solid.x0, op.y + solid.y0, op.x + solid.x1, op.y + solid.y1}.intersected(
+              op.area);
+    }
     op.matrix = Matrix::translation(op.x, op.y);
     if (!op.area.empty()) {
       compare(node, *raster, op, placement, clip.shape);
@@ -390,17 +399,58 @@ void Compositor::compare(Node& node, RasterCache& raster, const Op& op, std::uin
 }
 
 void Compositor::paint(const PixelBox& box, std::uint32_t background, FrameBuffer& target) {
-  // The last opaque copy over the whole box hides everything before it, the clear included.
-  std::size_t first = 0;
-  bool covered = false;
-  for (std::size_t i = ops_.size(); i > 0; --i) {
-    const Op& op = ops_[i - 1];
-    if (op.kind == Kind::Blit && op.copy && op.area.covers(box)) {
-      first = i - 1;
-      covered = true;
+  // Cairo's pixels under a transformed drawing, a vector drawing or a rotated clip depend on
+  // how much of it is composited at once: a box that meets one is not cut into pieces.
+  int depth = 0;
+  for (const Op& op : ops_) {
+    if ((op.kind == Kind::Transformed || op.kind == Kind::Direct || op.kind == Kind::PushClip) &&
+        op.area.intersects(box)) {
+      depth = kMaxPieceDepth;
       break;
     }
   }
+  paintPieces(box, background, target, depth);
+}
+
+void Compositor::paintPieces(const PixelBox& box, std::uint32_t background, FrameBuffer& target,
+                             int depth) {
+  // The topmost opaque inside that hides all of the box, or (while pieces may still be cut) a
+  // good part of it: nothing before its blit shows there, the clear included. The rest of the
+  // box around that part is composited in pieces of its own.
+  std::size_t best = ops_.size();
+  for (std::size_t i = ops_.size(); i > 0; --i) {
+    const Op& op = ops_[i - 1];
+    if (op.kind != Kind::Blit || op.solid.empty()) {
+      continue;
+    }
+    if (op.solid.covers(box)) {
+      paintFrom(box, i - 1, true, background, target);
+      return;
+    }
+    if (depth < kMaxPieceDepth && op.solid.intersected(box).area() * 4 >= box.area()) {
+      best = i - 1;
+      break;
+    }
+  }
+  if (best == ops_.size()) {
+    paintFrom(box, 0, false, background, target);
+    return;
+  }
+  const PixelBox inside = ops_[best].solid.intersected(box);
+  paintFrom(inside, best, true, background, target);
+  const PixelBox pieces[] = {{box.x0, box.y0, box.x1, inside.y0},
+                             {box.x0, inside.y1, box.x1, box.y1},
+                             {box.x0, inside.y0, inside.x0, inside.y1},
+                             {inside.x1, inside.y0, box.x1, inside.y1}};
+  for (const PixelBox& piece : pieces) {
+    if (!piece.empty()) {
+      paintPieces(piece, background, target, depth + 1);
+    }
+  }
+}
+
+void Compositor::paintFrom(const PixelBox& box, std::size_t first, bool covered,
+                           std::uint32_t background, FrameBuffer& target) {
   if (!covered) {
     for (int y = box.y0; y < box.y1; ++y) {
       std::uint32_t* row = target.data() + static_cast<std::ptrdiff_t>(y) * target.width();
@@ -476,14 +526,15 @@ void Compositor::blit(const Op& op, const PixelBox& box) {
     reinterpret_cast<unsigned char*>(&maskBits_)[0] = op.level;
     mask = mask_;
   }
-  if (op.copy) {
+  // Where every source pixel is opaque, blending gives the source: a copy is the same, faster.
+  const bool copy = op.copy || op.solid.covers(r);
+  if (copy) {
     ++stats_.copied;
   } else {
     ++stats_.blended;
   }
-  pixman_image_composite32(op.copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, op.raster->image(), mask,
-                           image_, r.x0 - op.x, r.y0 - op.y, 0, 0, r.x0, r.y0, r.width(),
-                           r.height());
+  pixman_image_composite32(copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, op.raster->image(), mask, image_,
+                           r.x0 - op.x, r.y0 - op.y, 0, 0, r.x0, r.y0, r.width(), r.height());
 }
 
 void Compositor::blitTransformed(const RasterCache& raster, const Matrix& toDevice, double alpha) {

@@ -12,7 +12,9 @@
 // a few rectangles, and only those are composited again. The target must still hold this
 // compositor's last frame: another target, a resize or clear() of it, or invalidate() makes the
 // next frame a full one. An opaque raster is copied rather than blended, and what lies wholly
-// under one is neither cleared nor drawn.
+// under one is neither cleared nor drawn; the same holds for the opaque inside of a raster with
+// soft edges (RasterCache::solid), and a damage box only partly over such insides is composited
+// in pieces, each from the topmost opaque inside that hides it.
 // Event thread only. Per frame, with nothing rasterised and no rotated node, it allocates
 // nothing once its lists have grown.
 
@@ -84,6 +86,7 @@ class Compositor {
     double alpha = 1;
     int x = 0, y = 0;  // Blit: the raster's device origin
     PixelBox area;     // the pixels it may touch
+    PixelBox solid;    // Blit at full alpha: pixels it makes fully opaque (within area)
     PixelBox clip;
     std::size_t end = 0;  // PushClip: the index of its PopClip
   };
@@ -107,6 +110,11 @@ class Compositor {
   void widenDamage();
   void addDamage(PixelBox box);
   void paint(const PixelBox& box, std::uint32_t background, FrameBuffer& target);
+  // Composites the box in pieces: where it can, each from the topmost op that hides it.
+  void paintPieces(const PixelBox& box, std::uint32_t background, FrameBuffer& target, int depth);
+  // Composites the box from op `first` on; `covered`: that op hides all of the box.
+  void paintFrom(const PixelBox& box, std::size_t first, bool covered, std::uint32_t background,
+                 FrameBuffer& target);
   void blit(const Op& op, const PixelBox& box);
   void blitTransformed(const RasterCache& raster, const Matrix& toDevice, double alpha);
   void drawDirect(const Node& node, const Matrix& m, double alpha);

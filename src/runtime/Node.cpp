@@ -690,11 +690,23 @@ void Node::addFrameWork(std::ptrdiff_t delta) {
 
 bool Node::dispatchEvent(Event& event) {
   resetEvent(event);
+  PointerEvent* const pointer = dynamic_cast<PointerEvent*>(&event);
+  if (pointer == nullptr) {
+    // Most tree changes send events nobody on the path listens to: then no listener can run,
+    // and the path need not be taken.
+    bool heard = false;
+    for (const Node* n = this; n != nullptr && !heard; n = n->parent_) {
+      heard = n->hasEventListener(event.type());
+    }
+    if (!heard) {
+      finishEvent(event);
+      return true;
+    }
+  }
   PathBuffer ancestors;
   for (Node* p = parent_; p != nullptr; p = p->parent_) {
     ancestors.push(p);
   }
-  PointerEvent* const pointer = dynamic_cast<PointerEvent*>(&event);
   const NodeRef self(this);
   // The target stays alive for the whole dispatch (a handler may close its own window).
   const auto keepTarget = self.lock();

@@ -15,20 +15,55 @@ namespace quintara::runtime {
 
 namespace {
 
-bool allOpaque(const unsigned char* data, int stride, int width, int height) {
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint32_t all = 0xFF000000u;
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p;
-      std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
-      all &= p;
-    }
-    if ((all & 0xFF000000u) != 0xFF000000u) {
+bool opaqueAt(const unsigned char* row, int x) {
+  std::uint32_t p;
+  std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
+  return (p >> 24) == 0xFF;
+}
+
+bool opaqueRun(const unsigned char* row, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) {
+    if (!opaqueAt(row, x)) {
       return false;
     }
   }
   return true;
+}
+
+// A large rectangle of fully opaque pixels: the longest opaque run of the middle row, grown up
+// and down while the rows above and below are opaque across it. A panel with soft edges or
+// rounded corners keeps most of its inside.
+PixelBox solidBox(const unsigned char* data, int stride, int width, int height) {
+  const auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(y) * stride; };
+  const int middle = height / 2;
+  int bestX0 = 0;
+  int bestX1 = 0;
+  for (int x = 0; x < width;) {
+    if (!opaqueAt(row(middle), x)) {
+      ++x;
+      continue;
+    }
+    const int start = x;
+    while (x < width && opaqueAt(row(middle), x)) {
+      ++x;
+    }
+    if (x - start > bestX1 - bestX0) {
+      bestX0 = start;
+      bestX1 = x;
+    }
+  }
+  if (bestX1 == bestX0) {
+    return {};
+  }
+  int y0 = middle;
+  while (y0 > 0 && opaqueRun(row(y0 - 1), bestX0, bestX1)) {
+    --y0;
+  }
+  int y1 = middle + 1;
+  while (y1 < height && opaqueRun(row(y1), bestX0, bestX1)) {
+    ++y1;
+  }
+  return {bestX0, y0, bestX1, y1};
 }
 
 }  // namespace
@@ -52,7 +87,7 @@ void RasterCache::release() {
   width_ = height_ = 0;
   left_ = top_ = 0;
   valid_ = false;
-  opaque_ = false;
+  solid_ = {};
 }
 
 bool RasterCache::reserve(int width, int height) {
@@ -86,7 +121,7 @@ bool RasterCache::reserve(int width, int height) {
 bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY,
                             const PixelBox* window) {
   valid_ = false;
-  opaque_ = false;
+  solid_ = {};
   whole_ = true;
   width_ = height_ = 0;
   ++rasterisations_;
@@ -153,8 +188,8 @@ bool RasterCache::rasterise(const Node& node, double scaleX, double scaleY,
   cr.reset();
   cairo_surface_flush(surface_);
 
-  opaque_ = allOpaque(cairo_image_surface_get_data(surface_),
-                      cairo_image_surface_get_stride(surface_), width, height);
+  solid_ = solidBox(cairo_image_surface_get_data(surface_),
+                    cairo_image_surface_get_stride(surface_), width, height);
   whole_ = whole;
   left_ = static_cast<int>(left);
   top_ = static_cast<int>(top);

@@ -50,7 +50,11 @@ class RasterCache {
   bool empty() const { return width_ == 0 || height_ == 0; }
   // Every pixel of width() x height() is fully opaque: the compositor copies such a raster
   // instead of blending it, and what lies under it need not be drawn.
-  bool opaque() const { return opaque_; }
+  bool opaque() const { return !empty() && solid_ == PixelBox{0, 0, width_, height_}; }
+  // A rectangle of the raster's pixels (from its top-left corner) that are all fully opaque,
+  // large but not necessarily the largest; empty when none is found. What a full-alpha blit
+  // puts there hides what is under it, as for an opaque raster.
+  const PixelBox& solid() const { return solid_; }
   int left() const { return left_; }
   int top() const { return top_; }
   int width() const { return width_; }
@@ -104,7 +108,7 @@ class RasterCache {
   std::uint64_t version_ = 0;
   std::uint64_t rasterisations_ = 0;
   bool valid_ = false;
-  bool opaque_ = false;
+  PixelBox solid_;
   bool whole_ = true;
   PixelBox extent_;  // the whole content's pixels, from the node's origin
   Shown shown_;

@@ -199,6 +199,56 @@ TEST_F(CompositorDamage, AnOpaqueRasterIsCopiedAndWhatItCoversIsNeitherClearedNo
   EXPECT_EQ(tracked.lastFrame().blended, 0u) << "the new node lies under the opaque cell";
 }
 
+// Cards with soft edges (between pixels) side by side, a glow fading over each: the damage
+// over both is composited in pieces, each card's opaque inside copied and what it hides left
+// undrawn, and the pixels stay those of the full frame.
+TEST_F(CompositorDamage, OpaqueInsidesOfSoftPanelsHideWhatIsUnderThem) {
+  for (const char* other : {"left", "right", "reel", "avatar"}) {
+    at(other).setVisible(false);  // nothing else opaque
+  }
+  auto cards = root->addChild(Node::create("cards"));
+  for (const double x : {20.5, 80.5}) {
+    auto card = cards->addChild(Node::create("card"));
+    card->setPosition(x, 60.5);
+    card->graphics().beginFill(0xC08040);
+    card->graphics().drawRoundRect(0, 0, 50, 40, 8);
+    card->graphics().endFill();
+    auto glow = card->addChild(panel("glow", 5, 5, 0xFFFFFF, 0.2));
+    glow->setScale(0.8);
+  }
+  render();
+  ASSERT_EQ(firstDifference(), "");
+  const std::vector<Change> changes = {
+      {"both glows fade",
+       [](Node& r) {
+         for (const auto& card : r.findPath("cards")->children()) {
+           card->childByName("glow")->setAlpha(0.6);
+         }
+       }},
+      {"one glow moves past its card",
+       [](Node& r) { r.findPath("cards")->childAt(0)->childByName("glow")->setX(40); }},
+      {"a card moves by half a pixel", [](Node& r) { r.findPath("cards")->childAt(1)->setX(60); }},
+      {"a translucent panel over both",
+       [](Node& r) { r.addChild(panel("veil", 30, 70, 0x00FF00, 0.5)); }},
+      {"the backdrop goes", [](Node& r) { r.findPath("backdrop")->setVisible(false); }},
+      {"both glows fade again",
+       [](Node& r) {
+         for (const auto& card : r.findPath("cards")->children()) {
+           card->childByName("glow")->setAlpha(0.9);
+         }
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply(*root);
+    render();
+    EXPECT_EQ(firstDifference(), "");
+  }
+  // The last change, both glows over the second card: its inside is copied (whole, it would
+  // blend), so nothing under it is cleared or drawn.
+  EXPECT_GE(tracked.lastFrame().copied, 1u);
+}
+
 TEST_F(CompositorDamage, AWideRasterKeepsTheFramesSizeAndIsCutAgainWhenMovedFar) {
   auto wide = root->addChild(Node::create("wide"));
   wide->graphics().beginFill(0xFF0000);

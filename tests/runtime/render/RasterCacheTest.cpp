@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "runtime/Graphics.h"
 #include "runtime/TextField.h"
@@ -140,6 +143,49 @@ TEST(RasterCache, OnlyARasterWithEveryPixelOpaqueIsOpaque) {
     RasterCache cache;
     ASSERT_TRUE(cache.rasterise(*node, 1, 1));
     EXPECT_EQ(cache.opaque(), c.opaque);
+  }
+}
+
+// The opaque inside of a raster: every pixel in it is opaque, and it keeps most of a panel
+// whose edges or corners are soft.
+TEST(RasterCache, TheSolidInsideHoldsOnlyOpaquePixelsAndMostOfAPanel) {
+  struct Case {
+    const char* name;
+    std::function<void(Graphics&)> draw;
+    PixelBox solid;  // expected, in raster pixels
+  };
+  const std::vector<Case> cases = {
+      {"whole pixels", [](Graphics& g) { g.drawRect(0, 0, 30, 20); }, {0, 0, 30, 20}},
+      {"edges between pixels", [](Graphics& g) { g.drawRect(0.5, 0.5, 30, 20); }, {1, 1, 30, 20}},
+      {"rounded corners", [](Graphics& g) { g.drawRoundRect(0, 0, 30, 20, 6); }, {0, 6, 30, 14}},
+      {"a translucent fill",
+       [](Graphics& g) {
+         g.beginFill(0x3080C0, 0.5);
+         g.drawRect(0, 0, 30, 20);
+       },
+       {}},
+      {"a ring",
+       [](Graphics& g) {
+         g.drawRect(0, 0, 30, 4);
+         g.drawRect(0, 16, 30, 4);
+         g.drawRect(0, 4, 4, 12);
+         g.drawRect(26, 4, 4, 12);
+       },
+       {0, 0, 4, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto node = Node::create();
+    node->graphics().beginFill(0x3080C0);
+    c.draw(node->graphics());
+    RasterCache cache;
+    ASSERT_TRUE(cache.rasterise(*node, 1, 1));
+    EXPECT_EQ(cache.solid(), c.solid);
+    for (int y = cache.solid().y0; y < cache.solid().y1; ++y) {
+      for (int x = cache.solid().x0; x < cache.solid().x1; ++x) {
+        ASSERT_EQ(cache.pixel(x, y) >> 24, 0xFFu) << x << "," << y;
+      }
+    }
   }
 }
 
