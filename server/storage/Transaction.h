@@ -55,7 +55,8 @@ class Transaction {
 
  private:
   void end();
-  // A short, growing, jittered pause, so that the winner of the race gets to finish.
+  // None at first, then a short, growing, jittered one, so that the winner of the race gets to
+  // finish.
   static void pauseBeforeRetry(int attempt);
 
   Database& db_;
