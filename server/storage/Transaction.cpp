@@ -45,13 +45,13 @@ void Transaction::end() {
 void Transaction::pauseBeforeRetry(int attempt) {
   // The game thread waits here with every player of the server: the winner of the race has
   // usually committed by the time the retry's first statement arrives, so the first retry goes
-  // at once and later ones wait a jittered fraction of a millisecond (at most 800 us).
+  // at once and later ones wait a jittered fraction of a millisecond, growing to 1.6 ms at most.
   if (attempt <= 1) {
     return;
   }
   thread_local std::minstd_rand jitter{std::random_device{}()};
-  const int doublings = attempt - 2 < 3 ? attempt - 2 : 3;
-  std::uniform_int_distribution<int> us(0, 100 << doublings);
+  const int doublings = attempt - 2 < 5 ? attempt - 2 : 5;
+  std::uniform_int_distribution<int> us(0, 50 << doublings);
   std::this_thread::sleep_for(std::chrono::microseconds(us(jitter)));
 }
 

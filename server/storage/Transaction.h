@@ -19,8 +19,9 @@ namespace quintara::server {
 
 class Transaction {
  public:
-  // How many times run() tries before it gives the race up.
-  static constexpr int kAttempts = 20;
+  // How many times run() tries before it gives the race up. Each lost attempt costs the server
+  // a few milliseconds at most: a request is refused only after the race went on for long.
+  static constexpr int kAttempts = 100;
 
   // Throws DatabaseError when the transaction cannot begin.
   explicit Transaction(Database& db);
