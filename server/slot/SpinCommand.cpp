@@ -128,10 +128,15 @@ std::optional<net::TypedObject> SpinCommand::operator()(CommandContext& context,
   if (cost > 0 || winChips > 0 || settled > 0 || outcome.jackpot) {
     context.userVariableChanged(userId, "gameInfo");
   }
-  if (poolChanged && jackpots_.mayPush(context, tier, outcome.jackpot)) {
-    const std::int64_t pool =
-        outcome.jackpot ? Jackpot::seedUnits(tier.jackpot) : slots.jackpotUnits(tier);
-    jackpots_.changed(context, tier, Jackpot::chips(pool), outcome.jackpot);
+  if (poolChanged && outcome.jackpot) {
+    jackpots_.changed(context, tier, tier.jackpot.seedChips, true);
+  } else if (poolChanged && jackpots_.mayPush(context, tier, false)) {
+    // Summing every server's shard inside the transaction would race all their spins.
+    JackpotBroadcaster& jackpots = jackpots_;
+    context.afterCommit([&jackpots, &tier](CommandContext& after) {
+      const std::int64_t pool = SlotStore(after.database()).jackpotUnits(tier);
+      jackpots.changed(after, tier, Jackpot::chips(pool), false);
+    });
   }
 
   net::TypedObject answer = successAnswer();

@@ -44,12 +44,21 @@ class ServerContext : public CommandContext {
   void userVariableChanged(std::int64_t, std::string_view) override {}
   void buddyListChanged(std::int64_t, std::int64_t, bool) override {}
   void pushToRoom(std::string, net::TypedObject) override {}
+  void afterCommit(std::function<void(CommandContext&)> work) override {
+    afterCommit_.push_back(std::move(work));
+  }
+  void runAfterCommit() {
+    for (const auto& work : afterCommit_) {
+      work(*this);
+    }
+  }
 
  private:
   Database& db_;
   std::int64_t userId_;
   ServerConfig config_;
   std::mt19937_64 random_;
+  std::vector<std::function<void(CommandContext&)>> afterCommit_;
 };
 
 class SpinConcurrency : public testing::BackendTest {
@@ -117,12 +126,14 @@ TEST_P(SpinConcurrency, SpinsOnOneTierKeepTheLedgerAndThePoolExact) {
     JackpotBroadcaster jackpots;
     for (int spin = 0; spin < kSpins; ++spin) {
       std::optional<net::TypedObject> answer;
+      std::optional<ServerContext> context;
       // As the GameServer runs a command: again from the start after a lost race.
       Transaction::run(db, [&] {
-        ServerContext context(db, players[static_cast<std::size_t>(server)],
-                              static_cast<std::uint64_t>(server * 1000 + spin));
-        answer = SpinCommand(jackpots)(context, params);
+        context.emplace(db, players[static_cast<std::size_t>(server)],
+                        static_cast<std::uint64_t>(server * 1000 + spin));
+        answer = SpinCommand(jackpots)(*context, params);
       });
+      context->runAfterCommit();
       if (!answer || answer->getBool("success") != true) {
         const std::lock_guard lock(refusalsMutex);
         const std::string* message = answer ? answer->getString("errorMessage") : nullptr;
