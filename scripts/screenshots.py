@@ -13,15 +13,14 @@ seeds give the same pictures.
 """
 
 import argparse
-import json
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
+
+from automation_client import Rpc, wait_line
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREENS = ["1024x768", "1280x720", "2400x1080"]
@@ -29,52 +28,6 @@ SERVER_SEED = 7
 CLIENT_SEED = 11
 MAX_SPINS = 400
 FRAME_MS = 17
-
-
-class Rpc:
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port))
-        self.file = self.sock.makefile("rw", encoding="utf-8", newline="\n")
-        self.next_id = 1
-
-    def call(self, method, **params):
-        request = {"jsonrpc": "2.0", "id": self.next_id, "method": method, "params": params}
-        self.next_id += 1
-        self.file.write(json.dumps(request) + "\n")
-        self.file.flush()
-        answer = json.loads(self.file.readline())
-        if "error" in answer:
-            raise RuntimeError(f"{method} {params}: {answer['error']}")
-        return answer["result"]
-
-    def find(self, name):
-        return self.call("find", name=name, visibleOnly=True)
-
-    def tap(self, name):
-        nodes = self.find(name)
-        if not nodes:
-            raise RuntimeError(f"no visible {name}")
-        self.call("tap", path=nodes[0]["path"])
-
-    def advance(self, ms):
-        return self.call("advance", ms=ms)
-
-    def close(self):
-        try:
-            self.call("quit")
-        except (OSError, RuntimeError, ValueError):
-            pass
-        self.sock.close()
-
-
-def wait_line(process, pattern):
-    """The first line of the process's output that matches; the rest is read and dropped, so that
-    a full pipe never stops the process."""
-    for line in process.stdout:
-        if re.search(pattern, line):
-            threading.Thread(target=lambda: [None for _ in process.stdout], daemon=True).start()
-            return line
-    raise RuntimeError(f"{process.args[0]} ended before printing {pattern}")
 
 
 def start_server(build, data):

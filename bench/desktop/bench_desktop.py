@@ -16,80 +16,22 @@ of RUNS runs with its range; a figure past its budget is marked OVER and the exi
 
 import argparse
 import ctypes
-import json
 import os
 import re
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from automation_client import Rpc, stop, wait_line  # noqa: E402
 
 SERVER_SEED = 7
 CLIENT_SEED = 11
 TICKS = os.sysconf("SC_CLK_TCK")
 PAGE = os.sysconf("SC_PAGE_SIZE")
-
-
-class Rpc:
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port))
-        self.file = self.sock.makefile("rw", encoding="utf-8", newline="\n")
-        self.next_id = 1
-
-    def call(self, method, **params):
-        request = {"jsonrpc": "2.0", "id": self.next_id, "method": method, "params": params}
-        self.next_id += 1
-        self.file.write(json.dumps(request) + "\n")
-        self.file.flush()
-        answer = json.loads(self.file.readline())
-        if "error" in answer:
-            raise RuntimeError(f"{method} {params}: {answer['error']}")
-        return answer["result"]
-
-    def find(self, name):
-        return self.call("find", name=name, visibleOnly=True)
-
-    def tap(self, name):
-        nodes = self.find(name)
-        if not nodes:
-            raise RuntimeError(f"no visible {name}")
-        self.call("tap", path=nodes[0]["path"])
-
-    def wait(self, name, state, ms=30000):
-        return self.call("waitFor", name=name, state=state, maxMs=ms)
-
-    def close(self):
-        try:
-            self.call("quit")
-        except (OSError, RuntimeError, ValueError):
-            pass
-        self.sock.close()
-
-
-def drain(process):
-    threading.Thread(target=lambda: [None for _ in process.stdout], daemon=True).start()
-
-
-def wait_line(process, pattern):
-    for line in process.stdout:
-        if re.search(pattern, line):
-            drain(process)
-            return line
-    raise RuntimeError(f"{process.args[0]} ended before printing {pattern}")
-
-
-def stop(process):
-    if process and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def cpu_seconds(pid):

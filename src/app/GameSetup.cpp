@@ -122,6 +122,16 @@ std::optional<GameSetup> GameSetup::from(const AppOptions& options, std::string&
     }
     game.answerTimeoutSeconds = it->get<int>();
   }
+  for (const auto& [key, flag] : {std::pair{"buttonClicks", &game.buttonClicks},
+                                  std::pair{"livingLobby", &game.livingLobby}}) {
+    if (const auto it = section.find(key); it != section.end()) {
+      if (!it->is_boolean()) {
+        error = std::string("settings: game.") + key + " must be true or false";
+        return std::nullopt;
+      }
+      *flag = it->get<bool>();
+    }
+  }
   return setup;
 }
 

@@ -11,8 +11,10 @@
 //    "graphHost": "127.0.0.1:8080",                picture host (default: the HTTP base's host)
 //    "answerTimeoutSeconds": 30,                   how long a server answer may take before the
 //                                                   connection counts as lost, 20 to 3600
-//    "purchaseService": "http://127.0.0.1:8080"}   the purchase web service (default: the HTTP
+//    "purchaseService": "http://127.0.0.1:8080",   the purchase web service (default: the HTTP
 //                                                   base)
+//    "buttonClicks": true,                         a click on every released button
+//    "livingLobby": true}                          the lobby and sign-in screen move at rest
 // Every extension identifier must lie under the maker's prefix "viv.izevovorovuvaz.".
 
 #include <optional>

@@ -39,6 +39,12 @@ struct GameSettings {
   // yet a stalled server leaves the player stuck for half a minute at most. Never below 20 s.
   static constexpr int MIN_ANSWER_TIMEOUT_SECONDS = 20;
   int answerTimeoutSeconds = 30;
+
+  // Additions beyond the classic game, each on unless the installation turns it off: a click on
+  // every released button (under the sound switch), and the screens at rest coming alive (the
+  // lobby's cards shimmering, lights drifting over the sign-in screen).
+  bool buttonClicks = true;
+  bool livingLobby = true;
 };
 
 }  // namespace quintara::game

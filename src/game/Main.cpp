@@ -75,6 +75,8 @@ void Main::startUp(const SoundAssets& sounds, MusicSamples music) {
   GoogleBillingController::getInstance().setIdentifier(settings_.billingExtension);
   hub_.pictureServer = settings_.pictureServer;
   hub_.purchaseService = settings_.purchaseService;
+  hub_.livingLobby = settings_.livingLobby;
+  SoundManager::getInstance().setClicksOn(settings_.buttonClicks);
   ViewBehaviours::registerAll(runtime.symbols());
   MiniBehaviours::registerAll(runtime.symbols());
 

@@ -35,6 +35,8 @@ TEST(GameSetup, WithoutSettingsTheDefaultsFollowTheHttpBaseAndTheServerAddress) 
   EXPECT_EQ(setup->game.deviceUtilityExtension, "viv.izevovorovuvaz.DeviceUtils");
   EXPECT_EQ(setup->game.answerTimeoutSeconds, 30);
   EXPECT_EQ(setup->game.billingExtension, "viv.izevovorovuvaz.GoogleBilling");
+  EXPECT_TRUE(setup->game.buttonClicks);
+  EXPECT_TRUE(setup->game.livingLobby);
 
   const auto bare = GameSetup::from(optionsWith(nlohmann::json::object()), error);
   ASSERT_TRUE(bare);
@@ -52,6 +54,8 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
                      {"socialAppId", "123456789012345"},
                      {"graphHost", "graph.example.test:8443"},
                      {"answerTimeoutSeconds", 45},
+                     {"buttonClicks", false},
+                     {"livingLobby", false},
                      {"purchaseService", "https://purchases.example.test/"}}},
                    {"socialNetwork", {{"identifier", "viv.izevovorovuvaz.Social2"}}},
                    {"billing", {{"identifier", "viv.izevovorovuvaz.Billing2"}}}},
@@ -64,6 +68,8 @@ TEST(GameSetup, TheSettingsFileNamesEveryHost) {
   EXPECT_EQ(setup->game.graphHost, "graph.example.test:8443");
   EXPECT_EQ(setup->game.pictureServer, "https://pictures.example.test");
   EXPECT_EQ(setup->game.answerTimeoutSeconds, 45);
+  EXPECT_FALSE(setup->game.buttonClicks);
+  EXPECT_FALSE(setup->game.livingLobby);
   EXPECT_EQ(setup->game.socialNetworkExtension, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->extensions.socialNetwork.identifier, "viv.izevovorovuvaz.Social2");
   EXPECT_EQ(setup->game.purchaseService, "https://purchases.example.test");
@@ -83,6 +89,8 @@ TEST(GameSetup, RefusesValuesItCannotUseNamingTheKey) {
       {{{"game", {{"answerTimeoutSeconds", 30.5}}}}, "game.answerTimeoutSeconds"},
       {{{"game", {{"answerTimeoutSeconds", "30"}}}}, "game.answerTimeoutSeconds"},
       {{{"game", "everything"}}, "game must be an object"},
+      {{{"game", {{"buttonClicks", "yes"}}}}, "game.buttonClicks"},
+      {{{"game", {{"livingLobby", 1}}}}, "game.livingLobby"},
       {{{"deviceUtility", {{"identifier", "com.other.DeviceUtils"}}}}, "viv.izevovorovuvaz."},
       {{{"billing", {{"identifier", "com.android.vending.billing"}}}}, "viv.izevovorovuvaz."},
       {{{"game", {{"purchaseService", "purchases.example.test"}}}}, "game.purchaseService"},

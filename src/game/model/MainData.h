@@ -131,6 +131,8 @@ class MainData : public runtime::EventDispatcher {
   std::string pictureServer;
   // Base address of the purchase web service (the installation's setting, written at start-up).
   std::string purchaseService;
+  // The screens at rest move (the installation's setting, written at start-up).
+  bool livingLobby = true;
 
   // ----- machine and spin
   int slotsId = 0;

@@ -32,7 +32,7 @@ bool SoundManager::hasSound(std::string_view identifier) const {
 }
 
 void SoundManager::playClick() {
-  if (isSoundOn_ && soundVolume_ > 0) {
+  if (clicksOn_ && isSoundOn_ && soundVolume_ > 0) {
     playSound(SoundLib::BUTTON_CLICK.identifier);
   }
 }

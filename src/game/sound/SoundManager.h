@@ -45,6 +45,8 @@ class SoundManager {
   // A released button's click: played only while the sound is on (unlike the game's own sounds,
   // which start at volume 0 when it is off), so a silent game starts nothing for it.
   void playClick();
+  bool clicksOn() const { return clicksOn_; }
+  void setClicksOn(bool on) { clicksOn_ = on; }
 
   bool isSoundOn() const { return isSoundOn_; }
   // Sets the sound volume to the saved one (on) or 0 (off), which reaches the newest play of
@@ -96,6 +98,7 @@ class SoundManager {
   double savedMusicVolume_ = 1;
   bool isSoundOn_ = true;
   bool isMusicOn_ = true;
+  bool clicksOn_ = true;
   std::string music_;     // the track's identifier; empty: none registered
   Samples musicSamples_;  // until the track is loaded
   std::optional<runtime::SoundChannel> musicChannel_;

@@ -12,6 +12,7 @@
 #include "server/bus/RedisBus.h"
 #include "server/social/SocialCommands.h"
 #include "server/storage/Ledger.h"
+#include "tests/server/support/FrameReading.h"
 #include "tests/server/support/PrivateRedis.h"
 #include "tests/server/support/TestClient.h"
 #include "tests/server/support/TestServer.h"
@@ -24,36 +25,12 @@ using testing::TempDir;
 using testing::TestClient;
 using testing::TestServer;
 using testing::TestServerOptions;
+using testing::variableOf;
+using testing::within;
 using namespace std::chrono_literals;
 
 constexpr std::int64_t kGift = 3000;
 constexpr std::int64_t kStart = 100000;
-
-net::TypedObject variableOf(const google::protobuf::RepeatedPtrField<wire::Variable>& variables,
-                            std::string_view name) {
-  for (const auto& v : variables) {
-    if (v.name() == name) {
-      const auto value = net::codec::decode(v.value());
-      if (value && value->asObject()) {
-        return *value->asObject();
-      }
-    }
-  }
-  ADD_FAILURE() << "no variable " << name;
-  return {};
-}
-
-template <class F>
-bool within(std::chrono::milliseconds bound, F condition) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 bool succeeded(const net::TypedObject& answer) {
   return answer.getBool("success") == true;

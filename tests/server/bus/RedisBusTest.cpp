@@ -12,12 +12,14 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/server/support/FrameReading.h"
 #include "tests/server/support/PrivateRedis.h"
 
 namespace quintara::server {
 namespace {
 
 using testing::PrivateRedis;
+using testing::within;
 using namespace std::chrono_literals;
 
 // What a bus received, for the test thread to wait on.
@@ -42,19 +44,6 @@ class Inbox {
   std::condition_variable arrived_;
   std::vector<BusMessage> messages_;
 };
-
-// Polls `condition` for up to `bound`; true as soon as it holds.
-template <class F>
-bool within(std::chrono::milliseconds bound, F condition) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 class RedisBusTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "net/Codec.h"
 #include "server/social/SocialCommands.h"
+#include "tests/server/support/FrameReading.h"
 #include "tests/server/support/TestClient.h"
 #include "tests/server/support/TestServer.h"
 
@@ -17,23 +18,10 @@ namespace {
 using testing::TestClient;
 using testing::TestServer;
 using testing::TestServerOptions;
+using testing::variableOf;
 
 constexpr std::int64_t kGift = 3000;
 const std::string kPictures = "http://127.0.0.1:8080";
-
-net::TypedObject variableOf(const google::protobuf::RepeatedPtrField<wire::Variable>& variables,
-                            std::string_view name) {
-  for (const auto& v : variables) {
-    if (v.name() == name) {
-      const auto value = net::codec::decode(v.value());
-      if (value && value->asObject()) {
-        return *value->asObject();
-      }
-    }
-  }
-  ADD_FAILURE() << "no variable " << name;
-  return {};
-}
 
 // The one frame that came before an answer, a BuddyUpdate.
 wire::BuddyUpdate onlyBuddyUpdateOf(const std::vector<wire::Frame>& beforeAnswer) {

@@ -43,7 +43,7 @@ void LoadingScreen::onStageChanged() {
     lights_->stop();
     return;
   }
-  if (loginReady_) {
+  if (loginReady_ && mainData.livingLobby) {
     lights_->start();
   }
   if (started_) {
@@ -130,7 +130,7 @@ void LoadingScreen::setUpLoginLayout() {
   setScale(mainData.stageRatio.value_or(1));
   setPosition(0, 0);
   loginReady_ = true;
-  if (onStage()) {
+  if (onStage() && mainData.livingLobby) {
     lights_->start();
   }
 }

@@ -125,7 +125,9 @@ void LobbyScreen::onStageChanged() {
     layOut();
   }
   chipBonus_->start();
-  shimmer_->start();
+  if (mainData.livingLobby) {
+    shimmer_->start();
+  }
 }
 
 void LobbyScreen::layOut() {

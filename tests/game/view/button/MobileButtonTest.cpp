@@ -171,6 +171,12 @@ TEST_F(MobileButtonClickTest, NoClickWithoutAReleaseOnAnEnabledButtonWithTheSoun
          platform.tap(*button);
          sounds.setIsSoundOn(true);
        }},
+      {"clicks switched off by the installation",
+       [this] {
+         sounds.setClicksOn(false);
+         platform.tap(*button);
+         sounds.setClicksOn(true);
+       }},
       {"in a bonus game",
        [this] {
          const auto game = std::make_shared<EmptyBonusGame>();

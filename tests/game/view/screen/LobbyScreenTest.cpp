@@ -214,6 +214,13 @@ TEST_F(LobbyScreenTest, TheCardsShimmerOnlyWhileTheLobbyIsOnTheStage) {
 
   show();
   EXPECT_TRUE(lobby->shimmer().running());
+
+  // Switched off by the installation, the cards stay still.
+  lobby->removeFromParent();
+  MainData::getInstance().livingLobby = false;
+  show();
+  EXPECT_FALSE(lobby->shimmer().running());
+  MainData::getInstance().livingLobby = true;
 }
 
 }  // namespace
