@@ -125,7 +125,11 @@ for config in $CONFIGS; do
       echo "  serialization failures (40001, logged by the instances as retried or failed):" \
         "$(cat "$run_dir"/err-* | grep -c '40001' || true) in the logs;" \
         "pg_stat_database: $($PSQL -d "$db" -c "SELECT 'commits ' || xact_commit || ', rollbacks ' || xact_rollback || ', conflicts ' || conflicts FROM pg_stat_database WHERE datname = '$db'")"
+      # Every spin saves its player's record of the tier once: statements per spin are all the
+      # statements (sign-ins too, a few per bot) over that one's calls.
       $PSQL -d "$db" -c "CREATE EXTENSION IF NOT EXISTS pg_stat_statements" >/dev/null 2>&1 &&
+        # BEGIN, SAVEPOINT and RELEASE travel with the next statement: no round trip of their own.
+        echo "  statements per spin, round trips per spin: $($PSQL -d "$db" -F ', ' -c "SELECT round(sum(calls)::numeric / NULLIF(sum(calls) FILTER (WHERE query LIKE 'INSERT INTO user_slots (user_id, slots_id, bet, lines, auto_option%'), 0), 1), round(sum(calls) FILTER (WHERE query !~* '^(BEGIN|SAVEPOINT|RELEASE)')::numeric / NULLIF(sum(calls) FILTER (WHERE query LIKE 'INSERT INTO user_slots (user_id, slots_id, bet, lines, auto_option%'), 0), 1) FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '$db')" 2>/dev/null)" &&
         $PSQL -d "$db" -F ' | ' -c "SELECT calls, round(total_exec_time::numeric, 1) AS ms, left(regexp_replace(query, '\s+', ' ', 'g'), 90) FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '$db') ORDER BY total_exec_time DESC LIMIT 8" 2>/dev/null |
         sed 's/^/  /' || true
     fi

@@ -45,6 +45,11 @@ class CommandContext {
   virtual void buddyListChanged(std::int64_t userId, std::int64_t buddyId, bool removed) = 0;
   // An ExtensionResponse pushed to every signed-in player in the room, after the answer.
   virtual void pushToRoom(std::string command, net::TypedObject params) = 0;
+  // Work for once the request's transaction has committed, outside it (before the marks and
+  // pushes are sent; it may push): reads of figures that are only told, such as a jackpot pool
+  // summed over every server's rows, which must not join the transaction's race with the other
+  // servers. Forgotten with a lost attempt. Where no transaction surrounds the handler, at once.
+  virtual void afterCommit(std::function<void(CommandContext&)> work) { work(*this); }
 };
 
 // A handler returns the answer to send, or nothing for a request that has no answer. A refusal

@@ -446,6 +446,12 @@ void GameServer::onExtension(Connection& c, const wire::ExtensionRequest& reques
     logger_.line(who(c) + ": \"" + shortened(command) + "\" failed: " + e.what());
     return sendAnswer(c, command, refusal("Internal error"));
   }
+  try {
+    context->runAfterCommit();
+  } catch (const std::exception& e) {
+    // The request itself stands: only what it would have told after the commit is missing.
+    logger_.line(who(c) + ": after \"" + shortened(command) + "\": " + e.what());
+  }
   deliver(*context, &c, command, answer);
 }
 
@@ -456,6 +462,11 @@ void GameServer::runAs(std::int64_t userId, const std::function<void(CommandCont
     context->setSignedInPlayers([this] { return signedInPlayers(); });
     work(*context);
   });
+  try {
+    context->runAfterCommit();
+  } catch (const std::exception& e) {
+    logger_.line("after the work of player " + std::to_string(userId) + ": " + e.what());
+  }
   deliver(*context, connectionOf(userId), {}, std::nullopt);
 }
 

@@ -30,4 +30,16 @@ void RequestContext::pushToRoom(std::string command, net::TypedObject params) {
   pushes_.emplace_back(std::move(command), std::move(params));
 }
 
+void RequestContext::afterCommit(std::function<void(CommandContext&)> work) {
+  afterCommit_.push_back(std::move(work));
+}
+
+void RequestContext::runAfterCommit() {
+  auto work = std::move(afterCommit_);
+  afterCommit_.clear();
+  for (const auto& w : work) {
+    w(*this);
+  }
+}
+
 }  // namespace quintara::server

@@ -45,6 +45,9 @@ class RequestContext final : public CommandContext {
   void userVariableChanged(std::int64_t userId, std::string_view variable) override;
   void buddyListChanged(std::int64_t userId, std::int64_t buddyId, bool removed) override;
   void pushToRoom(std::string command, net::TypedObject params) override;
+  void afterCommit(std::function<void(CommandContext&)> work) override;
+  // Runs the work left for after the commit, in the order it was left, once.
+  void runAfterCommit();
 
   // Users in the order first marked.
   const std::vector<VariableChanges>& variableChanges() const { return variables_; }
@@ -63,6 +66,7 @@ class RequestContext final : public CommandContext {
   std::vector<VariableChanges> variables_;
   std::vector<BuddyChange> buddies_;
   std::vector<std::pair<std::string, net::TypedObject>> pushes_;
+  std::vector<std::function<void(CommandContext&)>> afterCommit_;
 };
 
 }  // namespace quintara::server

@@ -7,6 +7,17 @@
 
 namespace quintara::server {
 
+namespace {
+
+std::int64_t chipsOf(const AccountChips& found) {
+  if (!found.chips) {
+    throw std::out_of_range("no balance for user " + std::to_string(found.account.id));
+  }
+  return *found.chips;
+}
+
+}  // namespace
+
 net::TypedObject UserVariables::userInfo(const Account& a, std::int64_t nowMs) const {
   net::TypedObject o;
   o.putString("money", a.money);
@@ -23,8 +34,12 @@ net::TypedObject UserVariables::userInfo(const Account& a, std::int64_t nowMs) c
 }
 
 net::TypedObject UserVariables::gameInfo(const Account& a) const {
+  return gameInfo(a, chips(a.id));
+}
+
+net::TypedObject UserVariables::gameInfo(const Account& a, std::int64_t chips) const {
   net::TypedObject o;
-  o.putLong("chips", chips(a.id));
+  o.putLong("chips", chips);
   o.putLong("biggestWon", a.biggestWon);
   o.putInt("jackpots", a.jackpots);
   o.putInt("dailyTicket", a.dailyTicket);
@@ -34,7 +49,8 @@ net::TypedObject UserVariables::gameInfo(const Account& a) const {
 
 net::User UserVariables::user(std::int64_t userId, std::span<const std::string> names,
                               std::int64_t nowMs) const {
-  const Account a = account(userId);
+  const AccountChips found = accountWithChips(userId);
+  const Account& a = found.account;
   net::User u;
   u.id = static_cast<std::int32_t>(a.id);
   u.name = std::to_string(a.id);
@@ -42,7 +58,7 @@ net::User UserVariables::user(std::int64_t userId, std::span<const std::string> 
     if (name == variable::kUserInfo) {
       u.variables.push_back({name, net::Value::ofObject(userInfo(a, nowMs))});
     } else if (name == variable::kGameInfo) {
-      u.variables.push_back({name, net::Value::ofObject(gameInfo(a))});
+      u.variables.push_back({name, net::Value::ofObject(gameInfo(a, chipsOf(found)))});
     } else {
       throw std::invalid_argument("no user variable named \"" + name + "\"");
     }
@@ -51,12 +67,13 @@ net::User UserVariables::user(std::int64_t userId, std::span<const std::string> 
 }
 
 net::Buddy UserVariables::buddy(std::int64_t userId, bool online) const {
-  const Account a = account(userId);
+  const AccountChips found = accountWithChips(userId);
+  const Account& a = found.account;
   net::TypedObject info;
   info.putString("displayName", a.displayName);
   info.putString("avatar", a.avatar);
   net::TypedObject game;
-  game.putLong("chips", chips(a.id));
+  game.putLong("chips", chipsOf(found));
   game.putLong("biggestWon", a.biggestWon);
   game.putInt("jackpots", a.jackpots);
   net::Buddy b;
@@ -91,12 +108,12 @@ std::int64_t UserVariables::chips(std::int64_t userId) const {
   return Ledger(db_).balance(userId);
 }
 
-Account UserVariables::account(std::int64_t userId) const {
-  auto a = AccountStore(db_).find(userId);
-  if (!a) {
+AccountChips UserVariables::accountWithChips(std::int64_t userId) const {
+  auto found = AccountStore(db_).findWithChips(userId);
+  if (!found) {
     throw std::out_of_range("no account " + std::to_string(userId));
   }
-  return *a;
+  return std::move(*found);
 }
 
 }  // namespace quintara::server

@@ -1,7 +1,8 @@
 #pragma once
 // Builds what the client sees of a player from the database: the own user's variables
 // "userInfo" and "gameInfo", a buddy's variables, and the data object of a successful login.
-// Each call reads the account and the balance (two prepared statements). Game thread only.
+// Each call reads the account and the balance (one statement for a user or a buddy). Game thread
+// only.
 
 #include <cstdint>
 #include <span>
@@ -15,6 +16,7 @@ namespace quintara::server {
 
 class Database;
 struct Account;
+struct AccountChips;
 
 namespace variable {
 inline constexpr std::string_view kUserInfo = "userInfo";
@@ -36,8 +38,10 @@ class UserVariables {
   net::TypedObject loginData(const Account& account, bool created) const;
 
  private:
+  net::TypedObject gameInfo(const Account& account, std::int64_t chips) const;
   std::int64_t chips(std::int64_t userId) const;
-  Account account(std::int64_t userId) const;
+  // Throws std::out_of_range for an unknown player.
+  AccountChips accountWithChips(std::int64_t userId) const;
 
   Database& db_;
 };

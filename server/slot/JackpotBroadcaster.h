@@ -21,6 +21,9 @@ class JackpotBroadcaster {
       : intervalMs_(intervalMs) {}
 
   void changed(CommandContext& context, const SlotTier& tier, std::int64_t jackpotChips, bool won);
+  // Whether changed() could push now: reading the pool (every server's shard) is left to when
+  // it may be told.
+  bool mayPush(const CommandContext& context, const SlotTier& tier, bool won) const;
 
  private:
   struct TierState {

@@ -74,18 +74,46 @@ bool SlotStore::playedAny(std::int64_t userId) const {
 }
 
 std::int64_t SlotStore::jackpotUnits(const SlotTier& tier) const {
-  auto q = db_.query("SELECT amount, fraction FROM jackpots WHERE slots_id = ?1", tier.slotsId);
-  if (!q.next())
-    return Jackpot::seedUnits(tier.jackpot);
-  return q.int64(0) * Jackpot::kUnitsPerChip + q.int64(1);
+  auto q = db_.query(
+      "SELECT COALESCE((SELECT amount * ?3 + fraction FROM jackpots WHERE slots_id = ?1), ?2) "
+      "+ COALESCE((SELECT CAST(SUM(units) AS BIGINT) FROM jackpot_shards WHERE slots_id = ?1), 0)",
+      tier.slotsId, Jackpot::seedUnits(tier.jackpot), Jackpot::kUnitsPerChip);
+  q.next();
+  return q.int64(0);
 }
 
 void SlotStore::saveJackpotUnits(const SlotTier& tier, std::int64_t units, std::int64_t nowMs) {
+  db_.execute("DELETE FROM jackpot_shards WHERE slots_id = ?1", tier.slotsId);
   db_.execute(
       "INSERT INTO jackpots (slots_id, amount, fraction, updated_ms) VALUES (?1, ?2, ?3, ?4) "
       "ON CONFLICT (slots_id) DO UPDATE SET amount = excluded.amount, "
       "fraction = excluded.fraction, updated_ms = excluded.updated_ms",
       tier.slotsId, units / Jackpot::kUnitsPerChip, units % Jackpot::kUnitsPerChip, nowMs);
+}
+
+void SlotStore::addJackpotUnits(const SlotTier& tier, std::int64_t units, std::int64_t nowMs) {
+  db_.execute(
+      "INSERT INTO jackpot_shards (slots_id, shard, units, updated_ms) VALUES (?1, ?2, ?3, ?4) "
+      "ON CONFLICT (slots_id, shard) DO UPDATE SET "
+      "units = jackpot_shards.units + excluded.units, updated_ms = excluded.updated_ms",
+      tier.slotsId, db_.shard(), units, nowMs);
+}
+
+std::int64_t SlotStore::takeJackpotUnits(const SlotTier& tier) {
+  // Deleting the rows reads and claims them at once: a server feeding a shard meanwhile either
+  // comes after the win (a new shard) or loses the race and runs again.
+  std::int64_t units = Jackpot::seedUnits(tier.jackpot);
+  {
+    auto q = db_.query("DELETE FROM jackpots WHERE slots_id = ?1 RETURNING amount, fraction",
+                       tier.slotsId);
+    if (q.next())
+      units = q.int64(0) * Jackpot::kUnitsPerChip + q.int64(1);
+  }
+  auto q =
+      db_.query("DELETE FROM jackpot_shards WHERE slots_id = ?1 RETURNING units", tier.slotsId);
+  while (q.next())
+    units += q.int64(0);
+  return units;
 }
 
 }  // namespace quintara::server

@@ -37,9 +37,16 @@ class SlotStore {
   // Whether the player has entered any machine before.
   bool playedAny(std::int64_t userId) const;
 
-  // The tier's pool in Jackpot units; the seed when it was never stored.
+  // The tier's pool in Jackpot units: its base (the seed when none was stored) and every
+  // server's shard. Reads all shards: a spin that only feeds the pool calls addJackpotUnits
+  // alone, so that spins of several servers do not wait for each other.
   std::int64_t jackpotUnits(const SlotTier& tier) const;
+  // Sets the pool (shards emptied into the base).
   void saveJackpotUnits(const SlotTier& tier, std::int64_t units, std::int64_t nowMs);
+  // Adds to the pool, on this connection's shard alone.
+  void addJackpotUnits(const SlotTier& tier, std::int64_t units, std::int64_t nowMs);
+  // Empties the whole pool and returns it; the pool starts again from the seed.
+  std::int64_t takeJackpotUnits(const SlotTier& tier);
 
  private:
   Database& db_;

@@ -67,34 +67,40 @@ std::optional<net::TypedObject> SpinCommand::operator()(CommandContext& context,
   const int lineCount = static_cast<int>(user.lines.size());
   const std::int64_t cost = freeSpin ? 0 : bet * lineCount;
 
-  const std::int64_t chipsBefore = ledger.balance(userId);
-  if (cost > chipsBefore) {
-    return refusal("Not enough chips: this spin costs " + std::to_string(cost) + " and you have " +
-                   std::to_string(chipsBefore));
-  }
   const std::string reference = "slots:" + std::to_string(tier.slotsId);
-  ledger.move(userId, -cost, ledger_reason::kSpinBet, reference, now);
+  // The balance as each movement leaves it; read by the bet itself (a free spin needs none).
+  std::int64_t chips = 0;
+  if (cost > 0) {
+    try {
+      chips = ledger.move(userId, -cost, ledger_reason::kSpinBet, reference, now);
+    } catch (const InsufficientChips& e) {
+      return refusal("Not enough chips: this spin costs " + std::to_string(cost) +
+                     " and you have " + std::to_string(e.balance()));
+    }
+  }
   // Games left from an earlier spin are over: the player has moved on.
   const std::int64_t settled = BonusGames(db, userId, now).settleAbandoned(context.random());
 
   const SlotGrid grid = tier.reels.spin(context.random());
   const SpinOutcome outcome = SpinEvaluator::evaluate(grid, lineMask);
 
-  std::int64_t pool = slots.jackpotUnits(tier) + Jackpot::contributionUnits(tier.jackpot, cost);
+  // A spin feeds this server's shard of the pool alone; a win takes every shard.
+  const std::int64_t contribution = Jackpot::contributionUnits(tier.jackpot, cost);
   std::int64_t jackpotWin = 0;
   if (outcome.jackpot) {
-    jackpotWin = Jackpot::chips(pool);
-    pool = Jackpot::seedUnits(tier.jackpot);
+    jackpotWin = Jackpot::chips(slots.takeJackpotUnits(tier) + contribution);
+  } else if (contribution > 0) {
+    slots.addJackpotUnits(tier, contribution, now);
   }
   const bool poolChanged = cost > 0 || outcome.jackpot;
-  if (poolChanged)
-    slots.saveJackpotUnits(tier, pool, now);
 
   const std::int64_t lineWin = outcome.lineMultiple * bet;
   const std::int64_t winChips = lineWin + jackpotWin;
-  ledger.move(userId, lineWin, ledger_reason::kSpinWin, reference, now);
-  const std::int64_t chipsAfter =
-      ledger.move(userId, jackpotWin, ledger_reason::kJackpot, reference, now);
+  if (lineWin > 0)
+    chips = ledger.move(userId, lineWin, ledger_reason::kSpinWin, reference, now);
+  if (jackpotWin > 0)
+    chips = ledger.move(userId, jackpotWin, ledger_reason::kJackpot, reference, now);
+  const std::int64_t chipsAfter = chips;
 
   user.freeSpins += outcome.freeSpins;
   slots.saveUserSlots(userId, tier, user, now);
@@ -122,8 +128,15 @@ std::optional<net::TypedObject> SpinCommand::operator()(CommandContext& context,
   if (cost > 0 || winChips > 0 || settled > 0 || outcome.jackpot) {
     context.userVariableChanged(userId, "gameInfo");
   }
-  if (poolChanged) {
-    jackpots_.changed(context, tier, Jackpot::chips(pool), outcome.jackpot);
+  if (poolChanged && outcome.jackpot) {
+    jackpots_.changed(context, tier, tier.jackpot.seedChips, true);
+  } else if (poolChanged && jackpots_.mayPush(context, tier, false)) {
+    // Summing every server's shard inside the transaction would race all their spins.
+    JackpotBroadcaster& jackpots = jackpots_;
+    context.afterCommit([&jackpots, &tier](CommandContext& after) {
+      const std::int64_t pool = SlotStore(after.database()).jackpotUnits(tier);
+      jackpots.changed(after, tier, Jackpot::chips(pool), false);
+    });
   }
 
   net::TypedObject answer = successAnswer();

@@ -25,6 +25,13 @@ const std::string& selectById() {
       "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE id = ?1";
   return sql;
 }
+const std::string& selectWithChipsById() {
+  static const std::string sql =
+      "SELECT " + std::string(kAccountColumns) +
+      ", (SELECT chips FROM balances WHERE balances.user_id = accounts.id) FROM accounts "
+      "WHERE id = ?1";
+  return sql;
+}
 const std::string& selectByGuestKey() {
   static const std::string sql =
       "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE guest_key = ?1";
@@ -157,6 +164,19 @@ std::optional<Account> AccountStore::find(std::int64_t id) const {
     return std::nullopt;
   }
   return readAccount(q);
+}
+
+std::optional<AccountChips> AccountStore::findWithChips(std::int64_t id) const {
+  auto q = db_.query(selectWithChipsById(), id);
+  if (!q.next()) {
+    return std::nullopt;
+  }
+  constexpr int kChipsColumn = 23;
+  AccountChips found{readAccount(q), std::nullopt};
+  if (!q.isNull(kChipsColumn)) {
+    found.chips = q.int64(kChipsColumn);
+  }
+  return found;
 }
 
 bool AccountStore::exists(std::int64_t id) const {

@@ -51,6 +51,12 @@ struct NewAccount {
   std::string providerId = "VLS";
 };
 
+// An account with the Ledger's balance beside it, as the client's variables show them.
+struct AccountChips {
+  Account account;
+  std::optional<std::int64_t> chips;  // none for an account without a balance
+};
+
 class AccountStore {
  public:
   explicit AccountStore(Database& db);
@@ -67,6 +73,8 @@ class AccountStore {
                             std::int64_t startingChips, std::int64_t nowMs);
 
   std::optional<Account> find(std::int64_t id) const;
+  // find() and the balance in one statement.
+  std::optional<AccountChips> findWithChips(std::int64_t id) const;
   bool exists(std::int64_t id) const;
 
   void recordLogin(std::int64_t id, std::int64_t nowMs);

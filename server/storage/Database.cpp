@@ -1,5 +1,7 @@
 #include "server/storage/Database.h"
 
+#include <random>
+
 #include "server/storage/PostgresEngine.h"
 #include "server/storage/SqliteEngine.h"
 
@@ -14,11 +16,21 @@ std::unique_ptr<DatabaseEngine> openEngine(const std::string& location) {
   return std::make_unique<SqliteEngine>(location);
 }
 
+std::int64_t shardOf(const DatabaseEngine& engine) {
+  if (engine.dialect() == SqlDialect::Sqlite) {
+    return 0;
+  }
+  std::random_device device;
+  return std::uniform_int_distribution<std::int64_t>(1, Database::kShards)(device);
+}
+
 }  // namespace
 
-Database::Database(const std::string& location) : engine_(openEngine(location)) {}
+Database::Database(const std::string& location)
+    : engine_(openEngine(location)), shard_(shardOf(*engine_)) {}
 
-Database::Database(std::unique_ptr<DatabaseEngine> engine) : engine_(std::move(engine)) {}
+Database::Database(std::unique_ptr<DatabaseEngine> engine)
+    : engine_(std::move(engine)), shard_(shardOf(*engine_)) {}
 
 Database::~Database() {
   cache_.clear();

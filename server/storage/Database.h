@@ -55,6 +55,12 @@ class Database {
   SqlDialect dialect() const { return engine_->dialect(); }
   // The file or the URL without its password, for messages.
   std::string location() const { return engine_->location(); }
+  // A number of this connection's own for rows that every server adds to (a jackpot pool):
+  // each writes its shard, and readers sum them. 0 on SQLite, whose writers take turns anyway;
+  // on PostgreSQL drawn from 1..kShards when the connection opens, so that two servers share a
+  // shard (and then take turns at it) only by a rare chance, and a tier has at most kShards.
+  static constexpr std::int64_t kShards = 1024;
+  std::int64_t shard() const { return shard_; }
   // The SQLite connection, for what only SQLite has (its write-ahead log); null on PostgreSQL.
   SqliteEngine* sqlite();
 
@@ -74,6 +80,7 @@ class Database {
   std::unique_ptr<DatabaseEngine> engine_;
   std::unordered_map<std::string, std::unique_ptr<Statement>, SqlHash, std::equal_to<>> cache_;
   int depth_ = 0;
+  std::int64_t shard_ = 0;
 };
 
 }  // namespace quintara::server

@@ -1,6 +1,7 @@
 #include "server/storage/Ledger.h"
 
 #include <limits>
+#include <optional>
 
 #include "server/storage/Database.h"
 #include "server/storage/Transaction.h"
@@ -48,26 +49,39 @@ std::int64_t Ledger::balance(std::int64_t userId) const {
 std::int64_t Ledger::move(std::int64_t userId, std::int64_t delta, std::string_view reason,
                           std::string_view reference, std::int64_t nowMs) {
   requireReason(reason);
-  const std::int64_t current = balance(userId);
   if (delta == 0) {
-    return current;
+    return balance(userId);
   }
-  if (delta > 0 && current > std::numeric_limits<std::int64_t>::max() - delta) {
-    throw std::overflow_error("balance of user " + std::to_string(userId) + " would overflow");
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (delta == std::numeric_limits<std::int64_t>::min()) {
+    // No balance covers it; reported as the largest debit there is.
+    throw InsufficientChips(balance(userId), kMax);
   }
-  const std::int64_t next = current + delta;
-  if (next < 0) {
-    // The one debit without a positive int64 is reported as the largest there is.
-    const std::int64_t debit = delta == std::numeric_limits<std::int64_t>::min()
-                                   ? std::numeric_limits<std::int64_t>::max()
-                                   : -delta;
-    throw InsufficientChips(current, debit);
-  }
+  // The balances the movement is allowed from, so that one statement checks, changes and reads
+  // the balance (a round trip each would cost more than the work).
+  const std::int64_t lowest = delta < 0 ? -delta : 0;
+  const std::int64_t highest = delta > 0 ? kMax - delta : kMax;
   Transaction transaction(db_);
-  db_.execute("UPDATE balances SET chips = ?2 WHERE user_id = ?1", userId, next);
-  record(db_, userId, delta, next, reason, reference, nowMs);
+  std::optional<std::int64_t> next;
+  {
+    auto q = db_.query(
+        "UPDATE balances SET chips = chips + ?2 WHERE user_id = ?1 AND chips BETWEEN ?3 AND ?4 "
+        "RETURNING chips",
+        userId, delta, lowest, highest);
+    if (q.next()) {
+      next = q.int64(0);
+    }
+  }
+  if (!next) {
+    const std::int64_t current = balance(userId);
+    if (delta > 0) {
+      throw std::overflow_error("balance of user " + std::to_string(userId) + " would overflow");
+    }
+    throw InsufficientChips(current, -delta);
+  }
+  record(db_, userId, delta, *next, reason, reference, nowMs);
   transaction.commit();
-  return next;
+  return *next;
 }
 
 std::vector<LedgerEntry> Ledger::history(std::int64_t userId, int limit) const {

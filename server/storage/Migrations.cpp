@@ -186,6 +186,19 @@ constexpr std::string_view kGiftsByReceiver = R"sql(
 CREATE INDEX gift_sends_by_receiver ON gift_sends(receiver_id, day);
 )sql";
 
+// The jackpot pool of a tier, spread over rows so that servers sharing the database feed it
+// without writing one row by turns: the pool is the base in `jackpots` (the seed when there is
+// none) plus the units of every shard; a server adds to its own shard, a win empties them all.
+constexpr std::string_view kJackpotShards = R"sql(
+CREATE TABLE jackpot_shards (
+  slots_id INTEGER NOT NULL,
+  shard INTEGER NOT NULL,
+  units INTEGER NOT NULL,
+  updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (slots_id, shard)
+);
+)sql";
+
 // The same schema for PostgreSQL, version by version: 64-bit integers throughout, identity
 // columns where SQLite has its rowid, bytea for blobs.
 constexpr std::string_view kInitialSchemaPostgres = R"sql(
@@ -341,12 +354,23 @@ CREATE TABLE chip_bonuses (
 );
 )sql";
 
+constexpr std::string_view kJackpotShardsPostgres = R"sql(
+CREATE TABLE jackpot_shards (
+  slots_id BIGINT NOT NULL,
+  shard BIGINT NOT NULL,
+  units BIGINT NOT NULL,
+  updated_ms BIGINT NOT NULL,
+  PRIMARY KEY (slots_id, shard)
+);
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "initial schema", kInitialSchema, kInitialSchemaPostgres},
     Migration{2, "jackpot fraction", kJackpotFraction, kJackpotFractionPostgres},
     Migration{3, "chip bonus", kChipBonus, kChipBonusPostgres},
     // The same SQL on both.
     Migration{4, "gifts by receiver", kGiftsByReceiver, kGiftsByReceiver},
+    Migration{5, "jackpot shards", kJackpotShards, kJackpotShardsPostgres},
 };
 
 // Where the schema version is kept: SQLite's header field, or a table of one row.

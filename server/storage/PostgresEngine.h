@@ -3,8 +3,14 @@
 // SERIALIZABLE: concurrent requests of several servers behave as if they ran one after another,
 // and the one that cannot is rolled back with SQLSTATE 40001 for Transaction::run to run again.
 // Statements outside a transaction run on their own, at READ COMMITTED.
+//
+// Every statement is a round trip on the game thread, so the transaction steps that need no
+// answer (BEGIN, SAVEPOINT, RELEASE) wait and travel with the next statement in one pipeline
+// (or with the COMMIT): a nested Transaction costs no round trip of its own, and one whose work
+// ran nothing costs nothing.
 
 #include <string>
+#include <vector>
 
 #include "server/storage/DatabaseEngine.h"
 
@@ -35,6 +41,10 @@ class PostgresEngine final : public DatabaseEngine {
 
   // For PostgresStatement.
   pg_conn* connection() { return conn_; }
+  // PQexecPrepared after the waiting transaction steps, in one round trip. A failed step throws
+  // its DatabaseError; the statement's own result, failed or not, is the caller's.
+  pg_result* execPrepared(const char* name, int count, const char* const* values,
+                          const int* lengths, const int* formats);
   std::string nextStatementName();
   void setChanges(int changes) { changes_ = changes; }
   // Throws the DatabaseError of a failed result (and frees it), remembering its SQLSTATE.
@@ -43,11 +53,23 @@ class PostgresEngine final : public DatabaseEngine {
  private:
   // Runs SQL without parameters; throws DatabaseError.
   void run(const char* sql, const std::string& what);
+  // The steps that wait for the next statement (BEGIN, RELEASE, SAVEPOINT), as SQL; marks them
+  // sent.
+  std::vector<std::string> takeWaiting();
+  // Forgets the transaction (after its end).
+  void closeTransaction();
 
   pg_conn* conn_ = nullptr;
   std::string location_;
   int changes_ = 0;
   long long statements_ = 0;
+  // The open transaction as the code sees it; what of it the server has seen: BEGIN, and for
+  // each open savepoint (named by its depth, "s1"...) whether it was sent; the sent savepoints
+  // already closed whose RELEASE still waits.
+  bool open_ = false;
+  bool beginSent_ = false;
+  std::vector<bool> savepointsSent_;
+  std::vector<std::size_t> releasesWaiting_;
   // The SQLSTATE of the last failure: the reason a spoiled transaction cannot commit.
   std::string lastFailure_;
 };

@@ -140,8 +140,8 @@ bool PostgresStatement::step() {
         lengths[i] = static_cast<int>(values_[i]->size());
       }
     }
-    PGresult* result = PQexecPrepared(engine_.connection(), name_.c_str(), parameterCount_,
-                                      values.data(), lengths.data(), binary_.data(), 0);
+    PGresult* result = engine_.execPrepared(name_.c_str(), parameterCount_, values.data(),
+                                            lengths.data(), binary_.data());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
       engine_.fail(result, "\"" + sql() + "\"");

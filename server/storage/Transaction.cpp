@@ -43,9 +43,14 @@ void Transaction::end() {
 }
 
 void Transaction::pauseBeforeRetry(int attempt) {
+  // The game thread waits here with every player of the server, so the first pauses are a
+  // fraction of a millisecond: a lost race is mostly one collision, whose winner has committed
+  // by then. A race that goes on is a fight over one row, where retrying at once only collides
+  // again (and a deadlock costs the database's deadlock_timeout, a second): the pause doubles
+  // up to 16 ms.
   thread_local std::minstd_rand jitter{std::random_device{}()};
-  const int capped = attempt < 8 ? attempt : 8;
-  std::uniform_int_distribution<int> us(0, 250 << capped);
+  const int doublings = attempt - 1 < 6 ? attempt - 1 : 6;
+  std::uniform_int_distribution<int> us(0, 250 << doublings);
   std::this_thread::sleep_for(std::chrono::microseconds(us(jitter)));
 }
 

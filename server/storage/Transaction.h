@@ -19,8 +19,9 @@ namespace quintara::server {
 
 class Transaction {
  public:
-  // How many times run() tries before it gives the race up.
-  static constexpr int kAttempts = 20;
+  // How many times run() tries before it gives the race up: at most about half a second of pauses,
+  // so a request is refused only after a long fight over one row.
+  static constexpr int kAttempts = 40;
 
   // Throws DatabaseError when the transaction cannot begin.
   explicit Transaction(Database& db);
@@ -55,7 +56,8 @@ class Transaction {
 
  private:
   void end();
-  // A short, growing, jittered pause, so that the winner of the race gets to finish.
+  // A short, growing, jittered pause (a quarter of a millisecond at first, 16 ms at most), so
+  // that the winner of the race gets to finish.
   static void pauseBeforeRetry(int attempt);
 
   Database& db_;

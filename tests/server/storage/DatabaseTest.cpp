@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "server/storage/DatabaseError.h"
 #include "server/storage/PostgresEngine.h"
@@ -117,6 +119,95 @@ TEST_P(DatabaseTest, OuterRollbackUndoesCommittedInnerWork) {
     inner.commit();
   }
   EXPECT_EQ(value("inner"), std::nullopt);
+}
+
+TEST_P(DatabaseTest, SavepointsAtEveryDepthUndoOnlyTheirOwnWork) {
+  {
+    Transaction outer(*db_);
+    db_->execute("INSERT INTO t (k, v) VALUES ('a', 1)");
+    {
+      Transaction dropped(*db_);
+      { Transaction empty(*db_); }
+      {
+        Transaction emptyKept(*db_);
+        emptyKept.commit();
+      }
+      db_->execute("INSERT INTO t (k, v) VALUES ('b', 1)");
+      {
+        Transaction inner(*db_);
+        db_->execute("INSERT INTO t (k, v) VALUES ('c', 1)");
+        inner.commit();
+      }
+      {
+        Transaction innerDropped(*db_);
+        db_->execute("INSERT INTO t (k, v) VALUES ('d', 1)");
+      }
+      EXPECT_EQ(value("c"), 1);
+      EXPECT_EQ(value("d"), std::nullopt);
+    }
+    {
+      Transaction kept(*db_);
+      {
+        Transaction deeper(*db_);
+        db_->execute("INSERT INTO t (k, v) VALUES ('e', 1)");
+        deeper.commit();
+      }
+      kept.commit();
+    }
+    db_->execute("INSERT INTO t (k, v) VALUES ('f', 1)");
+    outer.commit();
+  }
+  Database other(location());
+  std::vector<std::string> keys;
+  auto q = other.query("SELECT k FROM t ORDER BY k");
+  while (q.next()) {
+    keys.push_back(q.text(0));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "e", "f"}));
+}
+
+TEST_P(DatabaseTest, OtherConnectionsSeeATransactionOnlyOnceItCommits) {
+  Database other(location());
+  const auto seen = [&](std::string_view key) {
+    auto q = other.query("SELECT 1 FROM t WHERE k = ?1", key);
+    return q.next();
+  };
+  {
+    Transaction t(*db_);
+    db_->execute("INSERT INTO t (k, v) VALUES ('rolled-back', 1)");
+    EXPECT_FALSE(seen("rolled-back"));
+  }
+  EXPECT_FALSE(seen("rolled-back"));
+  {
+    Transaction t(*db_);
+    {
+      Transaction inner(*db_);
+      db_->execute("INSERT INTO t (k, v) VALUES ('committed', 1)");
+      inner.commit();
+    }
+    EXPECT_FALSE(seen("committed"));
+    t.commit();
+  }
+  EXPECT_TRUE(seen("committed"));
+}
+
+TEST_P(DatabaseTest, ATransactionThatRanNothingLeavesNoneOpen) {
+  { Transaction dropped(*db_); }
+  {
+    Transaction committed(*db_);
+    {
+      Transaction inner(*db_);
+      inner.commit();
+    }
+    committed.commit();
+  }
+  Transaction::run(*db_, [] {});
+  EXPECT_EQ(db_->transactionDepth(), 0);
+  // Outside a transaction a statement stands alone: another connection sees it at once.
+  db_->execute("INSERT INTO t (k, v) VALUES ('alone', 1)");
+  Database other(location());
+  auto q = other.query("SELECT v FROM t WHERE k = 'alone'");
+  EXPECT_TRUE(q.next());
 }
 
 TEST_P(DatabaseTest, ValuesComeBackAsTheyWereBound) {

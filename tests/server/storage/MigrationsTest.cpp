@@ -44,8 +44,9 @@ TEST_P(MigrationsTest, CreateEveryTableOnAFreshDatabase) {
   EXPECT_EQ(migrate(db()), static_cast<int>(migrations().size()));
   EXPECT_EQ(schemaVersion(db()), latestSchemaVersion());
   const std::vector<std::string> expected = {
-      "accounts", "balances", "bonus_games", "chip_bonuses", "follows",   "gift_sends",
-      "jackpots", "ledger",   "messages",    "products",     "purchases", "user_slots"};
+      "accounts",   "balances",       "bonus_games", "chip_bonuses", "follows",
+      "gift_sends", "jackpot_shards", "jackpots",    "ledger",       "messages",
+      "products",   "purchases",      "user_slots"};
   EXPECT_EQ(tableNames(db()), expected);
 }
 
