@@ -155,22 +155,24 @@ int ClientApp::run() {
                                      runtime.stage(), runtime.debug()};
   const auto script =
       extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
-  // The sounds (some 30 ms of synthesis, pure) are made on a worker while the first screen is
-  // built and registered once it is shown, before the loop runs anything that could play them.
-  std::future<game::Main::SoundAssets> synthesised = std::async(std::launch::async, [] {
-    game::Main::SoundAssets sounds = art::synthesiseSounds();
-    sounds.merge(art::synthesiseMobSounds());
-    return sounds;
-  });
+  // The sounds (some 35 ms of synthesis, pure) are made on two workers, the machine's and the
+  // mob game's about as long, while the first screen is built (some 20 ms), and registered once
+  // it is shown, before the loop runs anything that could play them.
+  std::future<game::Main::SoundAssets> synthesised =
+      std::async(std::launch::async, [] { return art::synthesiseSounds(); });
+  std::future<game::Main::SoundAssets> synthesisedMob =
+      std::async(std::launch::async, [] { return art::synthesiseMobSounds(); });
   art::registerArt(runtime.symbols());
   const std::shared_ptr<game::Main> main =
       game::Main::create(setup->game, setup->playingScreen, {}, [] {
         return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
       });
   runtime.stage().addChild(main);
-  const auto addSounds = [&main, &synthesised] {
+  const auto addSounds = [&main, &synthesised, &synthesisedMob] {
     if (synthesised.valid()) {
-      main->addSounds(synthesised.get());
+      game::Main::SoundAssets sounds = synthesised.get();
+      sounds.merge(synthesisedMob.get());
+      main->addSounds(std::move(sounds));
     }
   };
 
