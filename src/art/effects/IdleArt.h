@@ -12,7 +12,7 @@ class IdleArt {
  public:
   static constexpr double kShimmerWidth = 90;
   static constexpr double kShimmerHeight = 560;
-  static constexpr double kLightRadius = 110;
+  static constexpr double kLightRadius = 90;
 
   static void registerSymbols(runtime::SymbolLibrary& library);
   static runtime::Node::Ptr makeShimmer(runtime::SymbolLibrary& library);

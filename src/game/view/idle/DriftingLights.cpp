@@ -43,7 +43,7 @@ DriftingLights::~DriftingLights() {
 }
 
 void DriftingLights::layOut(double width, double height) {
-  const double rx = 0.06 * width;
+  const double rx = 0.05 * width;
   const double ry = 0.08 * height;
   // Whole glows stay on the screen, wherever their paths take them.
   const double marginX = art::IdleArt::kLightRadius + rx;

@@ -1,6 +1,6 @@
 #pragma once
 // The sign-in screen's background at rest: a few soft glows ("zDriftingLight") drift slowly
-// along closed paths over the background. They move ten times a second, to whole screen pixels,
+// along closed paths over the background. They move five times a second, to whole screen pixels,
 // so a frame between two steps has nothing to draw; each step redraws only the glows' areas.
 // Moves only between start() and stop() (the sign-in layout on the stage).
 
@@ -18,7 +18,7 @@ namespace quintara::game {
 
 class DriftingLights : public runtime::Node {
  public:
-  static constexpr double STEP_MS = 100;
+  static constexpr double STEP_MS = 200;
   static constexpr int LIGHTS = 5;
 
   DriftingLights();

@@ -1,5 +1,5 @@
 // The sign-in screen's drifting lights on the virtual clock: they move to whole screen pixels,
-// ten times a second, stay on the screen, and stand still once stopped or once the screen leaves.
+// five times a second, stay on the screen, and stand still once stopped or once the screen leaves.
 #include "game/view/idle/DriftingLights.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(DriftingLightsTest, TheyDriftByWholePixelsAndStayOnTheScreen) {
   lights->start();
   const auto first = placesOf(*lights);
   bool moved = false;
-  for (int step = 0; step < 300; ++step) {  // half a minute
+  for (int step = 0; step < 150; ++step) {  // half a minute
     platform.harness.advanceMs(static_cast<int>(DriftingLights::STEP_MS));
     const auto now = placesOf(*lights);
     moved = moved || !samePlaces(now, first);
@@ -57,7 +57,10 @@ TEST(DriftingLightsTest, TheyDriftByWholePixelsAndStayOnTheScreen) {
   }
   EXPECT_TRUE(moved);
   // Slowly: a step never takes a glow more than a few pixels.
-  EXPECT_LT(std::abs(lights->placeAt(0, 1000).x - lights->placeAt(0, 1100).x), 4);
+  EXPECT_LT(
+      std::abs(lights->placeAt(0, 1000).x -
+               lights->placeAt(0, 1000 + static_cast<std::int64_t>(DriftingLights::STEP_MS)).x),
+      4);
 }
 
 TEST(DriftingLightsTest, TheSignInScreenStopsThemWhenItLeavesTheStage) {
