@@ -29,6 +29,7 @@
 #include "game/Main.h"
 #include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
+#include "runtime/TextEngine.h"
 
 namespace quintara::app {
 
@@ -61,6 +62,8 @@ void fail(const std::string& line) {
 }  // namespace
 
 int ClientApp::run() {
+  // Fontconfig's set-up (some 10 ms) on a worker while the runtime and the art start.
+  std::future<void> fonts = std::async(std::launch::async, runtime::TextEngine::prepareFonts);
   std::error_code ec;
   std::filesystem::create_directories(options_.runtime.dataDir, ec);
   if (ec || !std::filesystem::is_directory(options_.runtime.dataDir)) {
