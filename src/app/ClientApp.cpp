@@ -29,6 +29,7 @@
 #include "game/Main.h"
 #include "game/sound/SoundLib.h"
 #include "runtime/Runtime.h"
+#include "runtime/TextEngine.h"
 
 namespace quintara::app {
 
@@ -61,6 +62,8 @@ void fail(const std::string& line) {
 }  // namespace
 
 int ClientApp::run() {
+  // Fontconfig's set-up (some 10 ms) on a worker while the runtime and the art start.
+  std::future<void> fonts = std::async(std::launch::async, runtime::TextEngine::prepareFonts);
   std::error_code ec;
   std::filesystem::create_directories(options_.runtime.dataDir, ec);
   if (ec || !std::filesystem::is_directory(options_.runtime.dataDir)) {
@@ -155,22 +158,24 @@ int ClientApp::run() {
                                      runtime.stage(), runtime.debug()};
   const auto script =
       extensions::registerDesktopExtensions(runtime.extensions(), host, setup->extensions);
-  // The sounds (some 30 ms of synthesis, pure) are made on a worker while the first screen is
-  // built and registered once it is shown, before the loop runs anything that could play them.
-  std::future<game::Main::SoundAssets> synthesised = std::async(std::launch::async, [] {
-    game::Main::SoundAssets sounds = art::synthesiseSounds();
-    sounds.merge(art::synthesiseMobSounds());
-    return sounds;
-  });
+  // The sounds (some 35 ms of synthesis, pure) are made on two workers, the machine's and the
+  // mob game's about as long, while the first screen is built (some 20 ms), and registered once
+  // it is shown, before the loop runs anything that could play them.
+  std::future<game::Main::SoundAssets> synthesised =
+      std::async(std::launch::async, [] { return art::synthesiseSounds(); });
+  std::future<game::Main::SoundAssets> synthesisedMob =
+      std::async(std::launch::async, [] { return art::synthesiseMobSounds(); });
   art::registerArt(runtime.symbols());
   const std::shared_ptr<game::Main> main =
       game::Main::create(setup->game, setup->playingScreen, {}, [] {
         return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
       });
   runtime.stage().addChild(main);
-  const auto addSounds = [&main, &synthesised] {
+  const auto addSounds = [&main, &synthesised, &synthesisedMob] {
     if (synthesised.valid()) {
-      main->addSounds(synthesised.get());
+      game::Main::SoundAssets sounds = synthesised.get();
+      sounds.merge(synthesisedMob.get());
+      main->addSounds(std::move(sounds));
     }
   };
 

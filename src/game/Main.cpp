@@ -376,11 +376,13 @@ void Main::startPingTimer() {
   });
 }
 
-void Main::addSounds(const SoundAssets& sounds) {
+void Main::addSounds(SoundAssets sounds) {
   SoundLib::registerAll(SoundManager::getInstance(), sounds);
   for (const Assets::SoundEntry& entry : Assets::sounds()) {
-    if (const auto found = sounds.find(entry.asset); found != sounds.end()) {
-      MiniSoundManager::getInstance().addSoundAsset(found->first, found->second);
+    if (const auto at = sounds.find(entry.asset); at != sounds.end()) {
+      auto found = sounds.extract(at);
+      MiniSoundManager::getInstance().addSoundAsset(std::move(found.key()),
+                                                    std::move(found.mapped()));
     }
   }
 }

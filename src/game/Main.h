@@ -62,8 +62,9 @@ class Main : public runtime::Node {
 
   // Registers sound assets made after start-up (the app synthesises them while the first screen
   // is built), as create does with its own: they must hold the eight of SoundLib. Call before
-  // the loop runs anything that plays them.
-  void addSounds(const SoundAssets& sounds);
+  // the loop runs anything that plays them. The bonus games' samples are moved out of `sounds`
+  // (kept once, by their player).
+  void addSounds(SoundAssets sounds);
   std::string className() const override { return "Main"; }
 
   // The settings read from "settingInfo" at start-up (the sound flags wait there for the sound

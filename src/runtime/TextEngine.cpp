@@ -25,6 +25,23 @@ TextEngine::TextEngine() {
   pango_context_set_round_glyph_positions(context_, FALSE);
 }
 
+void TextEngine::prepareFonts() {
+  const TextEngine engine;
+  PangoLayout* layout = pango_layout_new(engine.context());
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, families("").c_str());
+  for (const PangoWeight weight : {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD}) {
+    pango_font_description_set_weight(font, weight);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "Quintara 0123456789", -1);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_size(layout, &width, &height);
+  }
+  pango_font_description_free(font);
+  g_object_unref(layout);
+}
+
 TextEngine::~TextEngine() {
   g_object_unref(context_);
   g_object_unref(fontMap_);

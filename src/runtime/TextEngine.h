@@ -28,6 +28,11 @@ class TextEngine {
   // to the same sans-serif families.
   static std::string families(std::string_view font);
 
+  // Loads fontconfig's set-up and the sans-serif faces, which every thread's engine shares, by
+  // laying out a line on a font map of its own: a worker may do it while the event thread starts
+  // up, so that the first text field does not wait for them. Any thread.
+  static void prepareFonts();
+
  private:
   TextEngine();
   PangoFontMap* fontMap_ = nullptr;

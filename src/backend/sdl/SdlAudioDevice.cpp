@@ -1,7 +1,8 @@
 #include "backend/sdl/SdlAudioDevice.h"
 
+#include "backend/sdl/MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ class QuietAlsa {
 
 SdlAudioDevice::Sound::~Sound() {
   if (chunk) {
-    Mix_FreeChunk(chunk);  // halts the channels playing it first
+    mixer->freeChunk(chunk);  // halts the channels playing it first
   }
 }
 
@@ -70,32 +71,36 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int channels, std::string* 
 }
 
 bool SdlAudioDevice::start(int channels, std::string& error) {
+  mixer_ = MixerLibrary::load(error);
+  if (!mixer_) {
+    return false;
+  }
   const QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio does not start: ") + SDL_GetError();
     return false;
   }
   audioStarted_ = true;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    error = std::string("cannot open the audio output: ") + Mix_GetError();
+  if (mixer_->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = std::string("cannot open the audio output: ") + SDL_GetError();
     return false;
   }
   mixerOpen_ = true;
-  if (Mix_QuerySpec(&frequency_, &format_, &outputChannels_) == 0) {
-    error = std::string("the audio output has no format: ") + Mix_GetError();
+  if (mixer_->querySpec(&frequency_, &format_, &outputChannels_) == 0) {
+    error = std::string("the audio output has no format: ") + SDL_GetError();
     return false;
   }
-  channels_ = Mix_AllocateChannels(channels);
+  channels_ = mixer_->allocateChannels(channels);
   return true;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
   if (mixerOpen_) {
-    Mix_HaltChannel(-1);
+    mixer_->haltChannel(-1);
   }
   sounds_.clear();
   if (mixerOpen_) {
-    Mix_CloseAudio();
+    mixer_->closeAudio();
   }
   if (audioStarted_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -114,6 +119,7 @@ bool SdlAudioDevice::load(const std::string& id, const runtime::PcmBuffer& pcm) 
   }
   const std::size_t inBytes = pcm.frames() * static_cast<std::size_t>(pcm.channels) * 2;
   auto sound = std::make_unique<Sound>();
+  sound->mixer = mixer_;
   sound->bytes.resize(inBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
   std::memcpy(sound->bytes.data(), pcm.samples.data(), inBytes);
   cvt.buf = sound->bytes.data();
@@ -123,7 +129,7 @@ bool SdlAudioDevice::load(const std::string& id, const runtime::PcmBuffer& pcm) 
   }
   const std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : inBytes;
   sound->bytes.resize(outBytes);
-  sound->chunk = Mix_QuickLoad_RAW(sound->bytes.data(), static_cast<Uint32>(outBytes));
+  sound->chunk = mixer_->quickLoadRaw(sound->bytes.data(), static_cast<Uint32>(outBytes));
   if (!sound->chunk) {
     return false;
   }
@@ -138,12 +144,12 @@ std::optional<int> SdlAudioDevice::play(const std::string& id, int plays, double
   }
   // Choosing the channel here lets its volume be set before a single sample plays.
   for (int channel = 0; channel < channels_; ++channel) {
-    if (Mix_Playing(channel) != 0) {
+    if (mixer_->playing(channel) != 0) {
       continue;
     }
-    Mix_Volume(channel, mixerVolume(volume));
+    mixer_->volume(channel, mixerVolume(volume));
     const int loops = plays == runtime::kLoopForever ? -1 : std::max(plays, 1) - 1;
-    const int started = Mix_PlayChannel(channel, it->second->chunk, loops);
+    const int started = mixer_->playChannelTimed(channel, it->second->chunk, loops, -1);
     if (started < 0) {
       return std::nullopt;
     }
@@ -154,25 +160,25 @@ std::optional<int> SdlAudioDevice::play(const std::string& id, int plays, double
 
 void SdlAudioDevice::setVolume(int channel, double volume) {
   if (channel >= 0 && channel < channels_) {
-    Mix_Volume(channel, mixerVolume(volume));
+    mixer_->volume(channel, mixerVolume(volume));
   }
 }
 
 void SdlAudioDevice::stop(int channel) {
   if (channel >= 0 && channel < channels_) {
-    Mix_HaltChannel(channel);
+    mixer_->haltChannel(channel);
   }
 }
 
 bool SdlAudioDevice::playing(int channel) const {
-  return channel >= 0 && channel < channels_ && Mix_Playing(channel) != 0;
+  return channel >= 0 && channel < channels_ && mixer_->playing(channel) != 0;
 }
 
 double SdlAudioDevice::volume(int channel) const {
   if (channel < 0 || channel >= channels_) {
     return 0;
   }
-  return static_cast<double>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+  return static_cast<double>(mixer_->volume(channel, -1)) / MIX_MAX_VOLUME;
 }
 
 }  // namespace quintara::backend

@@ -1,6 +1,7 @@
 #pragma once
-// Audio through SDL2_mixer: each sound is converted once to the device's format and played from
-// memory on the mixer's channels. Event thread only; play() scans the channels for a free one.
+// Audio through SDL2_mixer (loaded at the first open, see MixerLibrary): each sound is converted
+// once to the device's format and played from memory on the mixer's channels. Event thread only;
+// play() scans the channels for a free one.
 
 #include <map>
 #include <memory>
@@ -14,9 +15,12 @@ struct Mix_Chunk;
 
 namespace quintara::backend {
 
+struct MixerLibrary;
+
 class SdlAudioDevice final : public runtime::AudioDevice {
  public:
-  // Null with the reason in `error` when the audio output cannot be opened. One device at a
+  // Null with the reason in `error` when the audio output cannot be opened (SDL2_mixer missing
+  // included). One device at a
   // time: SDL_mixer has one output per process.
   static std::unique_ptr<SdlAudioDevice> open(int channels = 16, std::string* error = nullptr);
   ~SdlAudioDevice() override;
@@ -37,6 +41,7 @@ class SdlAudioDevice final : public runtime::AudioDevice {
   struct Sound {
     std::vector<unsigned char> bytes;  // the chunk plays from here, so it lives as long
     Mix_Chunk* chunk = nullptr;
+    const MixerLibrary* mixer = nullptr;
     Sound() = default;
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
@@ -45,6 +50,7 @@ class SdlAudioDevice final : public runtime::AudioDevice {
   SdlAudioDevice() = default;
   bool start(int channels, std::string& error);
 
+  const MixerLibrary* mixer_ = nullptr;
   bool audioStarted_ = false;
   bool mixerOpen_ = false;
   int channels_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 #include "runtime/TextEngine.h"
@@ -48,6 +49,22 @@ TEST(TextFieldMeasure, FormattedBoldMeasuresWiderThanPlain) {
   html->setHtmlText("<b>Tom</b> has followed you");
   EXPECT_EQ(html->text(), plain->text());
   EXPECT_GT(html->textWidth(), plain->textWidth());
+}
+
+TEST(TextFieldMeasure, FontsPreparedOnWorkersWhileTextIsLaidOutMeasureTheSame) {
+  // The app prepares the fonts on a worker while the event thread makes its first labels.
+  std::future<void> first = std::async(std::launch::async, TextEngine::prepareFonts);
+  std::future<void> second = std::async(std::launch::async, TextEngine::prepareFonts);
+  const double during = field("Commoner Slot", sized(11, true))->textWidth();
+  first.get();
+  second.get();
+  EXPECT_GT(during, 0);
+  EXPECT_EQ(field("Commoner Slot", sized(11, true))->textWidth(), during);
+  // Another thread's engine, on the set-up the workers made, finds the same face.
+  EXPECT_EQ(std::async(std::launch::async,
+                       [] { return field("Commoner Slot", sized(11, true))->textWidth(); })
+                .get(),
+            during);
 }
 
 TEST(TextFieldMeasure, ArtFontNamesMapToInstalledFamilies) {
