@@ -14,19 +14,18 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000'000;
 
-class JackpotPool : public testing::BackendTest {
+class JackpotPool : public testing::MigratedBackendTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    MigratedBackendTest::SetUp();
     if (IsSkipped()) {
       return;
     }
-    migrate(db());
     other_.emplace(location());
   }
   void TearDown() override {
     other_.reset();
-    BackendTest::TearDown();
+    MigratedBackendTest::TearDown();
   }
 
   // A second server's connection to the same database.

@@ -61,16 +61,8 @@ class ServerContext : public CommandContext {
   std::vector<std::function<void(CommandContext&)>> afterCommit_;
 };
 
-class SpinConcurrency : public testing::BackendTest {
+class SpinConcurrency : public testing::MigratedBackendTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped()) {
-      return;
-    }
-    migrate(db());
-  }
-
   std::int64_t newPlayer(const std::string& device) {
     return AccountStore(db()).findOrCreateGuest(device, NewAccount{}, kStart, kNow).account.id;
   }

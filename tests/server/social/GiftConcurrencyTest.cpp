@@ -21,16 +21,8 @@ constexpr std::int64_t kNow = 1'700'000'000'000;
 constexpr std::int64_t kStart = 1000;
 constexpr int kServers = 4;
 
-class GiftConcurrency : public testing::BackendTest {
+class GiftConcurrency : public testing::MigratedBackendTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped()) {
-      return;
-    }
-    migrate(db());
-  }
-
   std::int64_t newPlayer(const std::string& device) {
     return AccountStore(db())
         .findOrCreateGuest(device, NewAccount{.displayName = "P"}, kStart, kNow)

@@ -16,14 +16,13 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000'000;
 
-class AccountStoreTest : public testing::BackendTest {
+class AccountStoreTest : public testing::MigratedBackendTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    MigratedBackendTest::SetUp();
     if (IsSkipped()) {
       return;
     }
-    migrate(db());
     store_.emplace(db());
   }
 

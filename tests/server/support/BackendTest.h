@@ -13,6 +13,7 @@
 #include <string>
 
 #include "server/storage/Database.h"
+#include "server/storage/Migrations.h"
 #include "tests/server/support/ScratchDatabase.h"
 
 namespace quintara::server::testing {
@@ -40,6 +41,17 @@ class BackendTest : public ::testing::TestWithParam<TestBackend> {
  private:
   std::optional<ScratchDatabase> scratch_;
   std::unique_ptr<Database> db_;
+};
+
+// The same over a database brought to the latest schema.
+class MigratedBackendTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (!IsSkipped()) {
+      migrate(db());
+    }
+  }
 };
 
 inline const auto kBothBackends = ::testing::Values(TestBackend::Sqlite, TestBackend::Postgres);
