@@ -7,7 +7,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "server/core/CommandContext.h"
@@ -69,22 +68,8 @@ class SpinConcurrency : public testing::MigratedBackendTest {
 
   // Runs `work(db, server)` on kServers threads at once, each with its own connection.
   void onEveryServer(const std::function<void(Database&, int)>& work) {
-    std::vector<std::thread> servers;
-    for (int s = 0; s < kServers; ++s) {
-      servers.emplace_back([&, s] {
-        try {
-          Database own(location());
-          work(own, s);
-        } catch (const std::exception& e) {
-          const std::lock_guard lock(errorsMutex_);
-          errors_.push_back(e.what());
-        }
-      });
-    }
-    for (auto& server : servers) {
-      server.join();
-    }
-    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    const std::vector<std::string> errors = onConnections(kServers, work);
+    ASSERT_TRUE(errors.empty()) << errors.front();
   }
 
   std::int64_t sum(std::string_view sql) {
@@ -94,10 +79,6 @@ class SpinConcurrency : public testing::MigratedBackendTest {
   }
 
   const SlotTier& tier_ = *SlotTiers::find(1);
-
- private:
-  std::mutex errorsMutex_;
-  std::vector<std::string> errors_;
 };
 
 TEST_P(SpinConcurrency, SpinsOnOneTierKeepTheLedgerAndThePoolExact) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "server/social/GiftBook.h"
 #include "server/storage/AccountStore.h"
@@ -31,27 +29,9 @@ class GiftConcurrency : public testing::MigratedBackendTest {
 
   // Runs `work(db, server)` on kServers threads at once, each with its own connection.
   void onEveryServer(const std::function<void(Database&, int)>& work) {
-    std::vector<std::thread> servers;
-    for (int s = 0; s < kServers; ++s) {
-      servers.emplace_back([&, s] {
-        try {
-          Database own(location());
-          work(own, s);
-        } catch (const std::exception& e) {
-          const std::lock_guard lock(errorsMutex_);
-          errors_.push_back(e.what());
-        }
-      });
-    }
-    for (auto& server : servers) {
-      server.join();
-    }
-    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    const std::vector<std::string> errors = onConnections(kServers, work);
+    EXPECT_TRUE(errors.empty()) << errors.front();
   }
-
- private:
-  std::mutex errorsMutex_;
-  std::vector<std::string> errors_;
 };
 
 TEST_P(GiftConcurrency, EveryGiftIsCreditedOnceHoweverManyServersAcceptIt) {

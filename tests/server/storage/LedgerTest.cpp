@@ -5,9 +5,7 @@
 #include <atomic>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <random>
-#include <thread>
 
 #include "server/storage/AccountStore.h"
 #include "server/storage/Database.h"
@@ -164,39 +162,25 @@ TEST_P(LedgerConcurrency, ConcurrentTransfersKeepEveryBalanceEqualToItsMovements
   }
   std::atomic<int> rowsWritten{0};
   std::atomic<int> refused{0};
-  std::mutex errorsMutex;
-  std::vector<std::string> errors;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
+  const std::vector<std::string> errors = onConnections(kThreads, [&](Database& own, int t) {
+    Ledger ledger(own);
+    std::mt19937 random(100 + t);
+    for (int i = 0; i < kRequests; ++i) {
+      const std::int64_t from = players[random() % players.size()];
+      const std::int64_t to = players[random() % players.size()];
+      const std::int64_t amount = 1 + random() % 400;
+      const std::string reference = std::to_string(t) + ":" + std::to_string(i);
       try {
-        Database own(location());
-        Ledger ledger(own);
-        std::mt19937 random(100 + t);
-        for (int i = 0; i < kRequests; ++i) {
-          const std::int64_t from = players[random() % players.size()];
-          const std::int64_t to = players[random() % players.size()];
-          const std::int64_t amount = 1 + random() % 400;
-          const std::string reference = std::to_string(t) + ":" + std::to_string(i);
-          try {
-            Transaction::run(own, [&] {
-              ledger.move(from, -amount, "test.send", reference, kNow + i);
-              ledger.move(to, amount, "test.receive", reference, kNow + i);
-            });
-            rowsWritten += 2;
-          } catch (const InsufficientChips&) {
-            ++refused;
-          }
-        }
-      } catch (const std::exception& e) {
-        const std::lock_guard lock(errorsMutex);
-        errors.push_back(e.what());
+        Transaction::run(own, [&] {
+          ledger.move(from, -amount, "test.send", reference, kNow + i);
+          ledger.move(to, amount, "test.receive", reference, kNow + i);
+        });
+        rowsWritten += 2;
+      } catch (const InsufficientChips&) {
+        ++refused;
       }
-    });
-  }
-  for (auto& thread : threads) {
-    thread.join();
-  }
+    }
+  });
   EXPECT_TRUE(errors.empty()) << errors.front();
   Ledger ledger(db());
   EXPECT_TRUE(ledger.audit().empty());

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "server/storage/Database.h"
 #include "server/storage/DatabaseError.h"
@@ -105,23 +103,8 @@ TEST_P(MigrationsTest, SchemaEnforcesTheInvariantsOfChips) {
 TEST_P(MigrationsTest, ServersStartingTogetherRunEachMigrationOnce) {
   constexpr int kServers = 4;
   std::atomic<int> applied{0};
-  std::mutex errorsMutex;
-  std::vector<std::string> errors;
-  std::vector<std::thread> servers;
-  for (int i = 0; i < kServers; ++i) {
-    servers.emplace_back([&] {
-      try {
-        Database own(location());
-        applied += migrate(own);
-      } catch (const std::exception& e) {
-        const std::lock_guard lock(errorsMutex);
-        errors.push_back(e.what());
-      }
-    });
-  }
-  for (auto& server : servers) {
-    server.join();
-  }
+  const std::vector<std::string> errors =
+      onConnections(kServers, [&](Database& own, int) { applied += migrate(own); });
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(applied.load(), static_cast<int>(migrations().size()));
   EXPECT_EQ(schemaVersion(db()), latestSchemaVersion());

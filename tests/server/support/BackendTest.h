@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/storage/Database.h"
 #include "server/storage/Migrations.h"
@@ -37,6 +41,30 @@ class BackendTest : public ::testing::TestWithParam<TestBackend> {
   // For more connections to the same database.
   const std::string& location() const { return scratch_->location(); }
   bool onPostgres() const { return GetParam() == TestBackend::Postgres; }
+
+  // Runs `work(connection, i)` for i in [0, count) on as many threads at once, each with a
+  // connection of its own to this database, as several servers would; what they threw, in words.
+  std::vector<std::string> onConnections(int count,
+                                         const std::function<void(Database&, int)>& work) const {
+    std::mutex errorsMutex;
+    std::vector<std::string> errors;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          Database own(location());
+          work(own, i);
+        } catch (const std::exception& e) {
+          const std::lock_guard lock(errorsMutex);
+          errors.push_back(e.what());
+        }
+      });
+    }
+    for (auto& thread : threads) {
+      thread.join();
+    }
+    return errors;
+  }
 
  private:
   std::optional<ScratchDatabase> scratch_;
