@@ -17,19 +17,6 @@ namespace {
 constexpr Oid kBoolOid = 16;
 constexpr Oid kByteaOid = 17;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 }  // namespace
 
 std::string PostgresStatement::translatePlaceholders(std::string_view sql, int& parameters) {
@@ -229,24 +216,16 @@ std::vector<std::uint8_t> PostgresStatement::columnBlob(int column) const {
   if (PQftype(result_, column) != kByteaOid) {
     return {text.begin(), text.end()};
   }
-  // The text form of bytea: "\x" and two hex digits a byte.
-  std::vector<std::uint8_t> bytes;
-  if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
-    bytes.reserve((text.size() - 2) / 2);
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-      const int high = hexDigit(text[i]);
-      const int low = hexDigit(text[i + 1]);
-      if (high < 0 || low < 0) {
-        throw DatabaseError("22P03", "column " + std::to_string(column) + " of \"" + sql() +
-                                         "\" is not hex-encoded bytea");
-      }
-      bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    }
-  } else if (!text.empty()) {
+  // The text form of bytea, decoded by libpq itself (it also knows the older escape form).
+  std::size_t length = 0;
+  const std::unique_ptr<unsigned char, decltype(&PQfreemem)> decoded(
+      PQunescapeBytea(reinterpret_cast<const unsigned char*>(std::string(text).c_str()), &length),
+      &PQfreemem);
+  if (!decoded) {
     throw DatabaseError("22P03", "column " + std::to_string(column) + " of \"" + sql() +
-                                     "\" is bytea in an unknown form");
+                                     "\" is not bytea libpq can decode");
   }
-  return bytes;
+  return {decoded.get(), decoded.get() + length};
 }
 
 bool PostgresStatement::columnIsNull(int column) const {
