@@ -57,6 +57,12 @@
 
 namespace {
 
+// The median of the figures, then their smallest and largest.
+std::array<double, 3> range(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
 using namespace quintara;
 namespace frames = test::frames;
 using game::MainData;
@@ -488,10 +494,6 @@ bool reportUpdate(int rounds) {
       f.composites.push_back(composite);
     }
   }
-  const auto range = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return std::array<double, 3>{v[v.size() / 2], v.front(), v.back()};
-  };
   const auto c = range(copies);
   std::printf(
       "\nA frame's update of the machine screen at %d x %d (the loop's frame work, not the "
@@ -558,10 +560,6 @@ void reportScreen(int width, int height, int rounds) {
       }
     }
   }
-  const auto range = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return std::array<double, 3>{v[v.size() / 2], v.front(), v.back()};
-  };
   const auto c = range(copies);
   std::printf(
       "\nMachine screen at %d x %d, %d rounds of 240 frames (update and composite); memcpy of "
