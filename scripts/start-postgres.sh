@@ -9,8 +9,10 @@
 #   start-postgres.sh createdb DIR NAME  creates database NAME there and prints its URL
 #   start-postgres.sh stop DIR         stops it and removes DIR
 #
-# PostgreSQL refuses to run as root: as root, the server runs as the user "nobody" and DIR is
-# made theirs. PG_BIN names the folder of initdb and pg_ctl (default: PostgreSQL 15's).
+# PostgreSQL refuses to run as root: as root, the server runs as the user "nobody". Its data and
+# socket then live in a folder of their own under /tmp, named in DIR/instance, since nobody may be
+# unable to reach DIR itself (a build folder inside a private temporary folder, say). PG_BIN names
+# the folder of initdb and pg_ctl (default: PostgreSQL 15's).
 set -euo pipefail
 
 PG_BIN="${PG_BIN:-/usr/lib/postgresql/15/bin}"
@@ -45,6 +47,11 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# The folder of the instance started for DIR, if there is one.
+instance_of() {  # DIR
+  if [ -f "$1/instance" ]; then cat "$1/instance"; fi
+}
+
 url_of() {  # DIR NAME
   echo "postgresql://$SUPERUSER@127.0.0.1:$(cat "$1/port")/$2"
 }
@@ -57,18 +64,26 @@ start() {
   fi
   mkdir -p "$dir"
   dir="$(cd "$dir" && pwd)"
-  if [ "$(id -u)" -eq 0 ]; then
-    chown nobody:nogroup "$dir"
+  local home
+  home="$(instance_of "$dir")"
+  if [ -z "$home" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      home="$(mktemp -d /tmp/quintara-postgres-data.XXXXXX)"
+      chown nobody:nogroup "$home"
+    else
+      home="$dir"
+    fi
+    echo "$home" >"$dir/instance"
   fi
-  if [ ! -f "$dir/data/PG_VERSION" ]; then
-    as_owner "$PG_BIN/initdb" --pgdata="$dir/data" --username="$SUPERUSER" --auth=trust \
+  if [ ! -f "$home/data/PG_VERSION" ]; then
+    as_owner "$PG_BIN/initdb" --pgdata="$home/data" --username="$SUPERUSER" --auth=trust \
       --encoding=UTF8 --locale=C >"$dir/initdb.log" 2>&1 || die "initdb failed: see $dir/initdb.log"
   fi
   local attempt port
   for attempt in 1 2 3 4 5; do
     port="$(free_port)"
-    if as_owner "$PG_BIN/pg_ctl" --pgdata="$dir/data" --log="$dir/server.log" --wait \
-        --options="-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir \
+    if as_owner "$PG_BIN/pg_ctl" --pgdata="$home/data" --log="$home/server.log" --wait \
+        --options="-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$home \
 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
         start >/dev/null 2>&1; then
       echo "$port" >"$dir/port"
@@ -79,7 +94,7 @@ start() {
       return 0
     fi
   done
-  die "the server did not start: see $dir/server.log"
+  die "the server did not start: see $home/server.log"
 }
 
 createdb() {
@@ -92,12 +107,14 @@ createdb() {
 }
 
 stop() {
-  local dir="$1"
+  local dir="$1" home
   [ -d "$dir" ] || return 0
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_owner "$PG_BIN/pg_ctl" --pgdata="$dir/data" --mode=fast --wait stop >/dev/null 2>&1 || true
+  home="$(instance_of "$dir")"
+  home="${home:-$dir}"
+  if [ -f "$home/data/postmaster.pid" ]; then
+    as_owner "$PG_BIN/pg_ctl" --pgdata="$home/data" --mode=fast --wait stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$dir"
+  rm -rf "$home" "$dir"
 }
 
 case "${1:-}" in
