@@ -84,6 +84,10 @@ std::string ServerProcess::errors() {
 }
 
 int ServerProcess::finish(int signal) {
+  // A pid of 0 or -1 would signal the whole group or every process we may reach.
+  if (pid_ <= 0) {
+    return -1;
+  }
   if (signal != 0) {
     kill(pid_, signal);
   }

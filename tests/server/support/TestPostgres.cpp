@@ -55,9 +55,11 @@ TestPostgres::TestPostgres() {
     adminUrl_ = url;
     return;
   }
-  if (const std::string url = firstLine(QUINTARA_TEST_POSTGRES_URL_FILE); !url.empty()) {
-    adminUrl_ = url;
-    return;
+  if (const char* file = std::getenv("QUINTARA_TEST_POSTGRES_URL_FILE"); file != nullptr && *file) {
+    if (const std::string url = firstLine(file); !url.empty()) {
+      adminUrl_ = url;
+      return;
+    }
   }
   startOwn();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The PostgreSQL that the tests of this process use, found once: the server named by
 // $QUINTARA_TEST_POSTGRES_URL; else the one whose URL ctest's "server_postgres" fixture wrote
-// (build/postgres/url); else a private one started here through scripts/start-postgres.sh and
+// to $QUINTARA_TEST_POSTGRES_URL_FILE, which only the tests that require the fixture are given;
+// else a private one started here through scripts/start-postgres.sh and
 // stopped when the process ends; else none, with the reason. Hands out fresh databases on it.
 
 #include <optional>
