@@ -215,19 +215,25 @@ void Autoplay::waitForServer(const std::function<bool()>& done, const std::strin
 
 void Autoplay::playUntil(const std::function<bool()>& done, long long maxVirtualMs,
                          std::chrono::seconds maxWall, const std::string& what) {
-  runtime::Loop& loop = runtime_.loop();
-  const std::int64_t until = loop.nowMs() + maxVirtualMs;
   const auto deadline = WallClock::now() + maxWall;
-  while (true) {
+  // One advance for the whole play, not one per frame: the loop then looks at the socket only
+  // now and then while nothing is awaited.
+  const bool finished = runtime_.loop().advanceUntil(
+      [&] {
+        failOnAlert();
+        if (done()) {
+          return true;
+        }
+        if (WallClock::now() > deadline) {
+          throw Failure{what};
+        }
+        act();
+        return false;
+      },
+      runtime::millis(maxVirtualMs));
+  if (!finished) {
     failOnAlert();
-    if (done()) {
-      return;
-    }
-    if (loop.nowMs() > until || WallClock::now() > deadline) {
-      throw Failure{what};
-    }
-    act();
-    loop.advance(loop.frameInterval());
+    throw Failure{what};
   }
 }
 

@@ -118,7 +118,11 @@ struct Loop::Impl {
   std::vector<Task> tasks;  // a heap
   CallbackList<Hook> hooks;
   CallbackList<Source> sources;
-  std::vector<pollfd> wakeFds;  // reused by every sleep
+  std::vector<pollfd> wakeFds;  // reused by every sleep and virtual frame
+  // Virtual clock: the sources' descriptors are looked at on the first frame of each advance,
+  // then once per VIRTUAL_LOOK_INTERVAL of wall time (lastLook: the last look's wall time).
+  bool lookAtNextFrame = true;
+  Micros lastLook = 0;
   std::uint64_t nextId = 1;
   Micros frameOrigin = 0;  // frames are due at frameOrigin + k * interval, k >= 1
   std::uint64_t framesSinceOrigin = 0;
@@ -232,8 +236,37 @@ void Loop::removeSource(TaskId id) {
 void Loop::runFrame(Micros at) {
   ++frameCount_;
   ++impl_->framesSinceOrigin;
-  impl_->sources.each([](Source& source) { source.poll(); });
+  if (clock_.isVirtual()) {
+    pollSourcesOnVirtualClock(at);
+  } else {
+    impl_->sources.each([](Source& source) { source.poll(); });
+  }
   impl_->hooks.each([at](Hook& hook) { hook.run(at); });
+}
+
+void Loop::pollSourcesOnVirtualClock(Micros at) {
+  // Virtual frames run back to back, hundreds in a millisecond of real time, and a source's poll
+  // of its socket is a system call each: descriptors are looked at once per look interval.
+  const Micros wallNow = wall_->now();
+  const bool look = impl_->lookAtNextFrame || wallNow - impl_->lastLook >= VIRTUAL_LOOK_INTERVAL;
+  if (look) {
+    impl_->lookAtNextFrame = false;
+    impl_->lastLook = wallNow;
+  }
+  std::vector<pollfd>& fds = impl_->wakeFds;
+  impl_->sources.each([&](Source& source) {
+    fds.clear();
+    Micros pollBy = NEVER;
+    const bool tells = source.wake.prepare && source.wake.prepare(fds, pollBy);
+    // Work due by the next frame, or a source that has no descriptor to be woken by.
+    if (!tells || fds.empty() || pollBy <= at + frameInterval()) {
+      source.poll();
+      return;
+    }
+    if (look && ::poll(fds.data(), fds.size(), 0) > 0) {
+      source.poll();
+    }
+  });
 }
 
 void Loop::awaitAnswers() {
@@ -342,6 +375,7 @@ void Loop::sleepAndPoll(Micros due) {
 
 void Loop::advance(Micros span) {
   const Micros end = now() + std::max<Micros>(span, 0);
+  impl_->lookAtNextFrame = true;
   if (clock_.isVirtual()) {
     while (!quitRequested_ && runNextDue(end)) {
     }
@@ -355,6 +389,7 @@ void Loop::advance(Micros span) {
 
 bool Loop::advanceUntil(const std::function<bool()>& done, Micros maxSpan) {
   const Micros end = now() + std::max<Micros>(maxSpan, 0);
+  impl_->lookAtNextFrame = true;
   if (done()) {
     return true;
   }

@@ -20,6 +20,11 @@
 // delivers what came, at the frame's time, as a loop without latency would. Work still awaited
 // when the bound is spent is given up (never waited for again). With nothing in flight frames
 // run back to back as before.
+//
+// Input on the virtual clock: a source with a Wake whose prepare() names descriptors and no
+// work due by the next frame is polled only when one of them is ready; they are looked at on the
+// first frame of each advance() and advanceUntil(), then at most once per VIRTUAL_LOOK_INTERVAL
+// of wall time. Other sources are polled at every frame.
 
 #include <poll.h>
 
@@ -44,6 +49,9 @@ class Loop {
   // The default of networkWait(): long enough for any loopback or LAN answer, short enough that
   // a server that never answers does not hang a run.
   static constexpr Micros NETWORK_WAIT = millis(2000);
+  // How often back-to-back virtual frames look at the sources' descriptors (wall time): a push
+  // is seen within it, and a few dozen frames pass without a system call per source.
+  static constexpr Micros VIRTUAL_LOOK_INTERVAL = 100;
 
   // What a source tells a virtual-clock loop about the answers the program waits on. None of
   // these may run a callback of the program (those come from the source's poll) or add or
@@ -60,8 +68,9 @@ class Loop {
     std::function<void()> giveUp;
   };
 
-  // What a real-clock loop sleeps on for a source while no frame has work. Called on the event
-  // thread before each sleep; it may not run a callback of the program.
+  // What a real-clock loop sleeps on for a source while no frame has work, and what a
+  // virtual-clock frame looks at (see above). Called on the event thread before each sleep and
+  // each virtual frame; it may not run a callback of the program.
   struct Wake {
     // Appends the descriptors whose readiness (the given events) gives the source's poll work,
     // and lowers `pollBy` to the time by which the poll must run anyway (the source's own
@@ -144,6 +153,8 @@ class Loop {
  private:
   struct Impl;
   void runFrame(Micros at);
+  // Virtual clock: polls the sources with work due and those whose descriptors are ready.
+  void pollSourcesOnVirtualClock(Micros at);
   // Virtual clock: waits up to networkWait() for the answers the sources await.
   void awaitAnswers();
   // Runs what is due at or before `until` in time order; false when nothing was due.

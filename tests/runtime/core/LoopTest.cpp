@@ -230,6 +230,78 @@ TEST_F(SilentServerFixture, ANetworkWaitOfZeroNeverWaits) {
   EXPECT_EQ(frames, 6);
 }
 
+// Sources on the virtual clock: a pipe's reader at rest is polled only when the pipe is
+// readable, looked at on the first frame of every advance and then once per look interval of a
+// fake wall clock that each frame moves on by 10 us.
+struct VirtualInputFixture : LoopFixture {
+  VirtualInputFixture() {
+    EXPECT_EQ(::pipe(ends), 0);
+    loop.setWallClock(wall);
+    loop.addFrameHook([this](Micros) { wall.setNow(wall.now() + 10); });
+    loop.addSource(
+        [this] {
+          ++polls;
+          char byte = 0;
+          pollfd ready{ends[0], POLLIN, 0};
+          if (::poll(&ready, 1, 0) == 1 && ::read(ends[0], &byte, 1) == 1) {
+            readAtFrame.push_back(loop.frameCount());
+          }
+        },
+        {}, {[this](std::vector<pollfd>& fds, Micros& pollBy) {
+          fds.push_back({ends[0], POLLIN, 0});
+          if (busy) {
+            pollBy = loop.now() + loop.frameInterval();
+          }
+          return true;
+        }});
+  }
+  ~VirtualInputFixture() override {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+  void send() {
+    const char byte = 1;
+    ASSERT_EQ(::write(ends[1], &byte, 1), 1);
+  }
+  VirtualClock wall;
+  int ends[2] = {-1, -1};
+  bool busy = false;
+  int polls = 0;
+  std::vector<std::uint64_t> readAtFrame;
+};
+
+TEST_F(VirtualInputFixture, AReaderAtRestIsPolledOnlyWhenALookFindsInput) {
+  loop.advance(millis(1000));
+  EXPECT_EQ(polls, 0) << "nothing to read in 60 frames";
+
+  // Written between advances: read at the first frame of the next.
+  send();
+  loop.advance(millis(1000));
+  EXPECT_EQ(readAtFrame, (std::vector<std::uint64_t>{61}));
+
+  // Written during an advance, after its sixth frame: read at the next look, the advance's
+  // first frame (121) being looked at and then every tenth.
+  loop.scheduleIn(millis(100), [this] { send(); });
+  loop.advance(millis(1000));
+  EXPECT_EQ(readAtFrame, (std::vector<std::uint64_t>{61, 131}));
+}
+
+TEST_F(VirtualInputFixture, ASourceWithWorkDueIsPolledAtEveryFrame) {
+  busy = true;
+  loop.advance(millis(1000));
+  EXPECT_EQ(polls, 60);
+}
+
+TEST_F(LoopFixture, OnTheVirtualClockASourceWithoutDescriptorsIsPolledAtEveryFrame) {
+  int told = 0;
+  int blind = 0;
+  loop.addSource([&] { ++told; }, {}, {[](std::vector<pollfd>&, Micros&) { return true; }});
+  loop.addSource([&] { ++blind; }, {}, {[](std::vector<pollfd>&, Micros&) { return false; }});
+  loop.advance(millis(1000));
+  EXPECT_EQ(told, 60);
+  EXPECT_EQ(blind, 60);
+}
+
 TEST_F(LoopFixture, TheNextWorkIsTheNextTaskUnlessAHookHasWorkForTheNextFrame) {
   struct Case {
     const char* what;
