@@ -35,6 +35,10 @@ namespace quintara::app {
 
 namespace {
 
+runtime::PcmBuffer synthesiseBackgroundMusic() {
+  return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
+}
+
 // Set by SIGINT/SIGTERM; the loop ends cleanly (stores flushed) at its next turn.
 volatile std::sig_atomic_t stopSignal = 0;
 // Written by the handler too, so that a loop asleep on its sources wakes for the signal.
@@ -166,16 +170,19 @@ int ClientApp::run() {
   std::future<game::Main::SoundAssets> synthesisedMob =
       std::async(std::launch::async, [] { return art::synthesiseMobSounds(); });
   art::registerArt(runtime.symbols());
-  const std::shared_ptr<game::Main> main =
-      game::Main::create(setup->game, setup->playingScreen, {}, [] {
-        return art::synthesiseMusic().at(std::string(game::SoundLib::BACKGROUND_MUSIC.asset));
-      });
+  // The background track (some 60 ms of synthesis) is made on a worker once the first screen is
+  // shown, rather than on the event thread when the lobby first wants it.
+  const auto music = std::make_shared<std::future<runtime::PcmBuffer>>();
+  const std::shared_ptr<game::Main> main = game::Main::create(
+      setup->game, setup->playingScreen, {},
+      [music] { return music->valid() ? music->get() : synthesiseBackgroundMusic(); });
   runtime.stage().addChild(main);
-  const auto addSounds = [&main, &synthesised, &synthesisedMob] {
+  const auto addSounds = [&main, &synthesised, &synthesisedMob, &music] {
     if (synthesised.valid()) {
       game::Main::SoundAssets sounds = synthesised.get();
       sounds.merge(synthesisedMob.get());
       main->addSounds(std::move(sounds));
+      *music = std::async(std::launch::async, synthesiseBackgroundMusic);
     }
   };
 
