@@ -4,8 +4,9 @@
   - CPU of the desktop window at rest under Xvfb (real clock): the sign-in screen, the lobby, the
     machine before any win and after a win (its highlight cycling), each over REST_WINDOWS windows
     of WINDOW_S seconds (median and range), read from /proc/PID/stat;
-  - resident memory of the desktop window on the machine screen, and of the headless client
-    (virtual clock) on the machine screen at 1280x720 and 2560x1440 (VmRSS, one per run);
+  - resident memory of the desktop window on the machine screen after a win (the screens before
+    it left behind), and of the headless client (virtual clock) on the machine screen at 1280x720
+    and 2560x1440 (VmRSS, one process per run);
   - start-up to the sign-in screen headless on the virtual clock: from the start of the process
     to the answer of a waitFor of the guest button (one process per run);
   - headless autoplay (--autoplay): spins per wall second between its first and last spin line.
@@ -201,6 +202,23 @@ def desktop(args, game, xvfb, report):
     return memory
 
 
+def desktop_memory(game, xvfb):
+    """VmRSS of a desktop window that went through the sign-in screen and the lobby to a win."""
+    env = dict(os.environ, DISPLAY=xvfb.display)
+    env.pop("SDL_VIDEODRIVER", None)
+    client, rpc = game.start(["--automation", "0", "--screen", "1280x720"], env)
+    try:
+        rpc.wait("loginGuestButton", "visible")
+        sign_in(rpc)
+        enter_machine(rpc)
+        spin_until_win(rpc, real_time=True)
+        time.sleep(3)
+        return rss_mib(client.pid)
+    finally:
+        rpc.close()
+        stop(client)
+
+
 def wakeups_of(pid):
     """Voluntary and involuntary context switches of the process's main thread."""
     total = 0
@@ -275,8 +293,9 @@ def main():
     try:
         if "desktop" in only:
             memory = desktop(args, game, xvfb, report)
-            report.figure("desktop resident memory, machine screen", [memory] if memory else [],
-                          "MiB", 90)
+            if memory:
+                memory = [memory] + [desktop_memory(game, xvfb) for _ in range(args.runs - 1)]
+            report.figure("desktop resident memory, machine screen", memory or [], "MiB", 90)
         if "memory" in only:
             for screen, budget in (("1280x720", 50), ("2560x1440", 80)):
                 report.figure(f"headless resident memory, machine screen {screen}",

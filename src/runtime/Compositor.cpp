@@ -171,6 +171,7 @@ void Compositor::render(Node& root, FrameBuffer& target, std::uint32_t backgroun
   targetRevision_ = target.revision();
   background_ = background;
   invalid_ = !tracking_;
+  stats_.released = sweep_.sweep(root, frame_);
 }
 
 void Compositor::addDamage(PixelBox box) {
@@ -307,6 +308,7 @@ void Compositor::prepareContent(Node& node, const Matrix& m, double alpha, const
   if (!raster) {
     node.setRasterCache(std::make_shared<RasterCache>());
     raster = node.rasterCache();
+    sweep_.made(node);
   }
   Op op;
   op.raster = raster;

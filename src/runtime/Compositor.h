@@ -15,6 +15,7 @@
 // under one is neither cleared nor drawn; the same holds for the opaque inside of a raster with
 // soft edges (RasterCache::solid), and a damage box only partly over such insides is composited
 // in pieces, each from the topmost opaque inside that hides it.
+// The rasters of nodes that have left the tree for a while are dropped (see RasterSweep).
 // Event thread only. Per frame, with nothing rasterised and no rotated node, it allocates
 // nothing once its lists have grown.
 
@@ -23,6 +24,7 @@
 
 #include "runtime/Geometry.h"
 #include "runtime/Node.h"
+#include "runtime/RasterSweep.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -43,6 +45,7 @@ class Compositor {
     std::uint64_t copied = 0;         // opaque blits copied rather than blended
     std::uint64_t blended = 0;        // blits blended over what is under them
     std::uint64_t pixelsDamaged = 0;  // pixels composited again (the damage's area)
+    std::uint64_t released = 0;       // rasters dropped, their nodes long out of the tree
   };
   // At most this many damage rectangles per frame; more are merged.
   static constexpr std::size_t kMaxDamage = 8;
@@ -144,6 +147,7 @@ class Compositor {
   std::vector<Drawn> previous_;
   std::vector<Drawn> current_;
   std::vector<PixelBox> damage_;
+  RasterSweep sweep_;
 };
 
 }  // namespace quintara::runtime

@@ -76,6 +76,8 @@ class Node : public EventDispatcher, public std::enable_shared_from_this<Node> {
   // The stage this node is on, or null.
   Stage* stage() const { return stage_; }
   bool onStage() const { return stage_ != nullptr; }
+  // The clip whose frames place this node, if any (it may be off the clip between its frames).
+  const Clip* timeline() const { return timeline_; }
   // Adding a node that has another parent moves it (removed there first); adding a child again
   // only moves it to the index, without events. Adding a node to itself or to one of its
   // descendants throws std::invalid_argument. Returns the child.

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "runtime/Clip.h"
 #include "runtime/Compositor.h"
 #include "runtime/FrameBuffer.h"
 #include "runtime/Graphics.h"
 #include "runtime/Node.h"
 #include "runtime/RasterCache.h"
+#include "runtime/RasterSweep.h"
 
 namespace quintara::runtime {
 namespace {
@@ -277,6 +279,50 @@ TEST_F(CompositorDamage, AWideRasterKeepsTheFramesSizeAndIsCutAgainWhenMovedFar)
   wide->setRotation(1);  // a transformed raster is kept whole
   render();
   EXPECT_TRUE(raster.whole());
+  EXPECT_EQ(firstDifference(), "");
+}
+
+// A screen taken out of the tree keeps its nodes but, after a while, not their pixels; nodes in
+// the tree keep theirs, hidden ones and a clip's timeline children between their frames too.
+// The screen put back is drawn again, to the full frame's pixels.
+TEST_F(CompositorDamage, RastersOfNodesLongOutOfTheTreeGoAndComeBackWithTheirNodes) {
+  auto cells = Clip::create("cells");
+  cells->setPosition(10, 100);
+  auto first = panel("first", 0, 0, 0x80FF80, 1);
+  auto second = panel("second", 0, 0, 0xFF8080, 1);
+  cells->addFrame({"", {ChildState{first}}});
+  cells->addFrame({"", {ChildState{second}}});
+  root->addChild(cells);
+  cells->gotoAndStop(2);
+  render();
+  cells->gotoAndStop(1);  // `second` waits out of the clip for its frame
+  at("left/b").setVisible(false);
+  const Node::Ptr right = root->removeChild(at("right"));
+  render();
+
+  const auto rendersUntilReleased = [&] {
+    for (int frames = 1; frames <= 1000; ++frames) {
+      render();
+      if (tracked.lastFrame().released > 0) {
+        return frames;
+      }
+    }
+    return 0;
+  };
+  const int frames = rendersUntilReleased();
+  EXPECT_GE(frames, static_cast<int>(RasterSweep::kFramesOut));
+  EXPECT_LE(frames, static_cast<int>(RasterSweep::kFramesOut) + 2);
+  render();
+  EXPECT_EQ(right->findPath("c")->rasterCache(), nullptr);
+  EXPECT_EQ(right->findPath("d")->rasterCache(), nullptr);
+  EXPECT_NE(at("left/a").rasterCache(), nullptr) << "in the tree";
+  EXPECT_NE(at("left/b").rasterCache(), nullptr) << "hidden in the tree";
+  EXPECT_NE(second->rasterCache(), nullptr) << "waiting for its frame";
+
+  root->addChildAt(right, 3);
+  cells->gotoAndStop(2);
+  render();
+  EXPECT_NE(right->findPath("c")->rasterCache(), nullptr);
   EXPECT_EQ(firstDifference(), "");
 }
 
