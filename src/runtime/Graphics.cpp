@@ -104,7 +104,7 @@ void Graphics::beginFill(std::uint32_t rgb, double alpha) {
 }
 
 void Graphics::beginGradientFill(Gradient gradient) {
-  add(SetFill{std::move(gradient)});
+  add(SetFill{std::make_shared<const Gradient>(std::move(gradient))});
 }
 
 void Graphics::endFill() {
@@ -116,7 +116,7 @@ void Graphics::lineStyle(double width, std::uint32_t rgb, double alpha) {
 }
 
 void Graphics::lineGradientStyle(double width, Gradient gradient) {
-  add(SetLine{std::max(width, 0.0), std::move(gradient)});
+  add(SetLine{std::max(width, 0.0), std::make_shared<const Gradient>(std::move(gradient))});
 }
 
 void Graphics::noLineStyle() {
@@ -243,7 +243,8 @@ void Graphics::draw(DrawContext& context) const {
       setSourceColor(cr, solid->rgb, solid->alpha);
       return true;
     }
-    if (const auto* g = std::get_if<Gradient>(&paint)) {
+    if (const auto* held = std::get_if<std::shared_ptr<const Gradient>>(&paint)) {
+      const Gradient* g = held->get();
       cairo_pattern_t* pattern =
           g->kind == Gradient::Kind::Linear
               ? cairo_pattern_create_linear(g->start.x, g->start.y, g->end.x, g->end.y)

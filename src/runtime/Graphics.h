@@ -99,7 +99,9 @@ class Graphics {
     std::uint32_t rgb;
     double alpha;
   };
-  using Paint = std::variant<std::monostate, Solid, Gradient>;
+  // A gradient is held apart: most commands are points, and every command is as large as the
+  // largest alternative.
+  using Paint = std::variant<std::monostate, Solid, std::shared_ptr<const Gradient>>;
   struct SetFill {
     Paint paint;
   };
