@@ -105,6 +105,9 @@ Autoplay::Autoplay(runtime::Runtime& runtime, std::shared_ptr<game::Main> main, 
 Autoplay::~Autoplay() = default;
 
 std::optional<std::string> Autoplay::run(const std::filesystem::path& screenshot) {
+  // Nothing outside sees the frames a push lands on here: the socket at rest is looked at now and
+  // then rather than at every one of a spin's some 300 frames.
+  runtime_.loop().setVirtualLookInterval(runtime::Loop::VIRTUAL_LOOK_INTERVAL);
   try {
     signIn();
     enterMachine();
@@ -216,8 +219,8 @@ void Autoplay::waitForServer(const std::function<bool()>& done, const std::strin
 void Autoplay::playUntil(const std::function<bool()>& done, long long maxVirtualMs,
                          std::chrono::seconds maxWall, const std::string& what) {
   const auto deadline = WallClock::now() + maxWall;
-  // One advance for the whole play, not one per frame: the loop then looks at the socket only
-  // now and then while nothing is awaited.
+  // One advance for the whole play, not one per frame: each advance's first frame looks at the
+  // socket.
   const bool finished = runtime_.loop().advanceUntil(
       [&] {
         failOnAlert();

@@ -119,8 +119,8 @@ struct Loop::Impl {
   CallbackList<Hook> hooks;
   CallbackList<Source> sources;
   std::vector<pollfd> wakeFds;  // reused by every sleep and virtual frame
-  // Virtual clock: the sources' descriptors are looked at on the first frame of each advance,
-  // then once per VIRTUAL_LOOK_INTERVAL of wall time (lastLook: the last look's wall time).
+  // Virtual clock with a look interval: the sources' descriptors are looked at on the first
+  // frame of each advance, then once per interval of wall time (lastLook: the last look's).
   bool lookAtNextFrame = true;
   Micros lastLook = 0;
   std::uint64_t nextId = 1;
@@ -236,7 +236,7 @@ void Loop::removeSource(TaskId id) {
 void Loop::runFrame(Micros at) {
   ++frameCount_;
   ++impl_->framesSinceOrigin;
-  if (clock_.isVirtual()) {
+  if (clock_.isVirtual() && lookInterval_ > 0) {
     pollSourcesOnVirtualClock(at);
   } else {
     impl_->sources.each([](Source& source) { source.poll(); });
@@ -248,7 +248,7 @@ void Loop::pollSourcesOnVirtualClock(Micros at) {
   // Virtual frames run back to back, hundreds in a millisecond of real time, and a source's poll
   // of its socket is a system call each: descriptors are looked at once per look interval.
   const Micros wallNow = wall_->now();
-  const bool look = impl_->lookAtNextFrame || wallNow - impl_->lastLook >= VIRTUAL_LOOK_INTERVAL;
+  const bool look = impl_->lookAtNextFrame || wallNow - impl_->lastLook >= lookInterval_;
   if (look) {
     impl_->lookAtNextFrame = false;
     impl_->lastLook = wallNow;

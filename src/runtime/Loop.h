@@ -21,10 +21,11 @@
 // when the bound is spent is given up (never waited for again). With nothing in flight frames
 // run back to back as before.
 //
-// Input on the virtual clock: a source with a Wake whose prepare() names descriptors and no
-// work due by the next frame is polled only when one of them is ready; they are looked at on the
-// first frame of each advance() and advanceUntil(), then at most once per VIRTUAL_LOOK_INTERVAL
-// of wall time. Other sources are polled at every frame.
+// Input on the virtual clock: every source is polled at every frame, as the automation port's
+// advance and waitFor promise. A run that promises no more than its own output (the autoplay)
+// may set a look interval: a source with a Wake whose prepare() names descriptors and no work
+// due by the next frame is then polled only when one of them is ready; they are looked at on the
+// first frame of each advance() and advanceUntil(), then at most once per interval of wall time.
 
 #include <poll.h>
 
@@ -49,8 +50,8 @@ class Loop {
   // The default of networkWait(): long enough for any loopback or LAN answer, short enough that
   // a server that never answers does not hang a run.
   static constexpr Micros NETWORK_WAIT = millis(2000);
-  // How often back-to-back virtual frames look at the sources' descriptors (wall time): a push
-  // is seen within it, and a few dozen frames pass without a system call per source.
+  // A look interval for such a run (wall time): a push is seen within it, and a few dozen
+  // back-to-back frames pass without a system call per source.
   static constexpr Micros VIRTUAL_LOOK_INTERVAL = 100;
 
   // What a source tells a virtual-clock loop about the answers the program waits on. None of
@@ -132,6 +133,10 @@ class Loop {
   // set); 0 never waits, for tests whose peer answers only between advances, on the loop's
   // thread. Negative counts as 0.
   void setNetworkWait(Micros bound) { networkWait_ = bound > 0 ? bound : 0; }
+  // Virtual clock: how often the descriptors of sources at rest are looked at (see above); 0, the
+  // default, polls every source at every frame. Negative counts as 0.
+  void setVirtualLookInterval(Micros interval) { lookInterval_ = interval > 0 ? interval : 0; }
+  Micros virtualLookInterval() const { return lookInterval_; }
   Micros networkWait() const { return networkWait_; }
   // The clock that measures that wait; the steady system clock unless a test sets another
   // (it must outlive the loop).
@@ -153,7 +158,8 @@ class Loop {
  private:
   struct Impl;
   void runFrame(Micros at);
-  // Virtual clock: polls the sources with work due and those whose descriptors are ready.
+  // Virtual clock with a look interval: polls the sources with work due and those whose
+  // descriptors are ready.
   void pollSourcesOnVirtualClock(Micros at);
   // Virtual clock: waits up to networkWait() for the answers the sources await.
   void awaitAnswers();
@@ -169,6 +175,7 @@ class Loop {
   std::uint64_t frameCount_ = 0;
   bool quitRequested_ = false;
   Micros networkWait_ = NETWORK_WAIT;
+  Micros lookInterval_ = 0;
   RealClock realWall_;
   const Clock* wall_ = &realWall_;
   std::unique_ptr<Impl> impl_;

@@ -230,13 +230,15 @@ TEST_F(SilentServerFixture, ANetworkWaitOfZeroNeverWaits) {
   EXPECT_EQ(frames, 6);
 }
 
-// Sources on the virtual clock: a pipe's reader at rest is polled only when the pipe is
-// readable, looked at on the first frame of every advance and then once per look interval of a
-// fake wall clock that each frame moves on by 10 us.
+// Sources on the virtual clock with a look interval of 100 us: a pipe's reader at rest is polled
+// only when the pipe is readable, looked at on the first frame of every advance and then once per
+// interval of a fake wall clock that each frame moves on by 10 us. Without one (the default, as
+// the automation port promises) every source is polled at every frame.
 struct VirtualInputFixture : LoopFixture {
   VirtualInputFixture() {
     EXPECT_EQ(::pipe(ends), 0);
     loop.setWallClock(wall);
+    loop.setVirtualLookInterval(100);
     loop.addFrameHook([this](Micros) { wall.setNow(wall.now() + 10); });
     loop.addSource(
         [this] {
@@ -286,13 +288,19 @@ TEST_F(VirtualInputFixture, AReaderAtRestIsPolledOnlyWhenALookFindsInput) {
   EXPECT_EQ(readAtFrame, (std::vector<std::uint64_t>{61, 131}));
 }
 
-TEST_F(VirtualInputFixture, ASourceWithWorkDueIsPolledAtEveryFrame) {
+TEST_F(VirtualInputFixture, ASourceWithWorkDueOrAnyWithoutALookIntervalIsPolledAtEveryFrame) {
   busy = true;
   loop.advance(millis(1000));
   EXPECT_EQ(polls, 60);
+
+  busy = false;
+  loop.setVirtualLookInterval(0);
+  loop.advance(millis(1000));
+  EXPECT_EQ(polls, 120);
 }
 
 TEST_F(LoopFixture, OnTheVirtualClockASourceWithoutDescriptorsIsPolledAtEveryFrame) {
+  loop.setVirtualLookInterval(Loop::VIRTUAL_LOOK_INTERVAL);
   int told = 0;
   int blind = 0;
   loop.addSource([&] { ++told; }, {}, {[](std::vector<pollfd>&, Micros&) { return true; }});
