@@ -151,6 +151,13 @@ class Report:
               + ("  OVER" if bad else ""), flush=True)
 
 
+def start_window(game, xvfb):
+    """The client in a 1280x720 desktop window on the virtual display, with its port."""
+    env = dict(os.environ, DISPLAY=xvfb.display)
+    env.pop("SDL_VIDEODRIVER", None)
+    return game.start(["--automation", "0", "--screen", "1280x720"], env)
+
+
 def desktop(args, game, xvfb, report):
     if not xvfb.display:
         for what in ("sign-in", "lobby", "machine before a win", "machine after a win"):
@@ -158,9 +165,7 @@ def desktop(args, game, xvfb, report):
                           3.0 if what == "lobby" else 1.0)
         report.figure("desktop resident memory, machine screen (no Xvfb)", [], "MiB", 90)
         return
-    env = dict(os.environ, DISPLAY=xvfb.display)
-    env.pop("SDL_VIDEODRIVER", None)
-    client, rpc = game.start(["--automation", "0", "--screen", "1280x720"], env)
+    client, rpc = start_window(game, xvfb)
     cpu = {}
     wakeups = {}
 
@@ -204,9 +209,7 @@ def desktop(args, game, xvfb, report):
 
 def desktop_memory(game, xvfb):
     """VmRSS of a desktop window that went through the sign-in screen and the lobby to a win."""
-    env = dict(os.environ, DISPLAY=xvfb.display)
-    env.pop("SDL_VIDEODRIVER", None)
-    client, rpc = game.start(["--automation", "0", "--screen", "1280x720"], env)
+    client, rpc = start_window(game, xvfb)
     try:
         rpc.wait("loginGuestButton", "visible")
         sign_in(rpc)
